@@ -1,0 +1,92 @@
+// Helpers shared by the tests: x87 control words, exact comparison of
+// doubles with a readable report, hex-float literals.
+#ifndef ZYR_AH_TESTUTIL_H
+#define ZYR_AH_TESTUTIL_H
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace zt {
+
+// Control words: all exceptions masked, round to nearest, 64- or 53-bit.
+constexpr std::uint16_t kCw64 = 0x037F;
+constexpr std::uint16_t kCw53 = 0x027F;
+// Rounding-control field values (bits 10-11).
+constexpr std::uint16_t kRcNearest = 0x0000, kRcDown = 0x0400, kRcUp = 0x0800, kRcZero = 0x0C00;
+
+inline std::uint16_t get_cw() {
+    std::uint16_t cw;
+    __asm__ volatile("fnstcw %0" : "=m"(cw));
+    return cw;
+}
+
+inline void set_cw(std::uint16_t cw) {
+    __asm__ volatile("fnclex\n\tfldcw %0" : : "m"(cw) : "memory");
+}
+
+// Runs a block under a control word and restores the previous one, also
+// when an assertion inside returns early.
+class ScopedCw {
+public:
+    explicit ScopedCw(std::uint16_t cw) : saved_(get_cw()) { set_cw(cw); }
+    ~ScopedCw() { set_cw(saved_); }
+    ScopedCw(const ScopedCw&) = delete;
+    ScopedCw& operator=(const ScopedCw&) = delete;
+
+private:
+    std::uint16_t saved_;
+};
+
+inline std::uint64_t bits(double x) {
+    std::uint64_t u;
+    std::memcpy(&u, &x, sizeof u);
+    return u;
+}
+
+inline double from_bits(std::uint64_t u) {
+    double x;
+    std::memcpy(&x, &u, sizeof x);
+    return x;
+}
+
+// Distance in units in the last place between two finite doubles.
+inline std::int64_t ulps(double a, double b) {
+    auto key = [](double x) {
+        std::int64_t i = static_cast<std::int64_t>(bits(x));
+        return i < 0 ? INT64_MIN - i : i;
+    };
+    std::int64_t d = key(a) - key(b);
+    return d < 0 ? -d : d;
+}
+
+inline std::string show(double x) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.17g (%a)", x, x);
+    return buf;
+}
+
+// Same bits, or both NaN.
+inline ::testing::AssertionResult same(double got, double want) {
+    if ((std::isnan(got) && std::isnan(want)) || bits(got) == bits(want))
+        return ::testing::AssertionSuccess();
+    auto r = ::testing::AssertionFailure() << "got " << show(got) << ", want " << show(want);
+    if (std::isfinite(got) && std::isfinite(want)) r << ", " << ulps(got, want) << " ulp apart";
+    return r;
+}
+
+// Within a relative tolerance of want (absolute below |want| = 1).
+inline ::testing::AssertionResult near(double got, double want, double tol) {
+    double scale = std::fabs(want) > 1 ? std::fabs(want) : 1;
+    if (std::fabs(got - want) <= tol * scale) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "got " << show(got) << ", want " << show(want)
+                                         << " within " << tol;
+}
+
+}  // namespace zt
+
+#endif  // ZYR_AH_TESTUTIL_H
