@@ -35,6 +35,9 @@ inline double rd(ext x) {
 }
 
 // ln x = ln 2 * log2 x (FLDLN2, FYL2X).  FYL2X ignores precision control.
+// The extra stack slots that ln and exp push into are declared as clobbers
+// directly below the result (st(1), st(2)): GCC and Clang both accept that
+// form, while Clang rejects clobbers that are not contiguous with it.
 inline ext ln(ext x) {
     ext r;
     __asm__("fldln2\n\t"
@@ -42,7 +45,7 @@ inline ext ln(ext x) {
             "fyl2x"
             : "=t"(r)
             : "0"(x)
-            : "st(7)");
+            : "st(1)");
     return r;
 }
 
@@ -67,7 +70,7 @@ inline ext exp(ext x) {
             "fstp %%st(1)"
             : "=t"(r)
             : "0"(x)
-            : "st(7)", "st(6)");
+            : "st(1)", "st(2)");
     return r;
 }
 
