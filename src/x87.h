@@ -13,7 +13,9 @@
 #ifndef ZYR_AH_X87_H
 #define ZYR_AH_X87_H
 
-#if (defined(__GNUC__) || defined(__clang__)) && (defined(__x86_64__) || defined(__i386__))
+// ZYR_AH_PORTABLE forces the fallback, to build and try it on an x86 host.
+#if (defined(__GNUC__) || defined(__clang__)) && (defined(__x86_64__) || defined(__i386__)) && \
+    !defined(ZYR_AH_PORTABLE)
 #define ZYR_AH_X87 1
 #else
 #define ZYR_AH_X87 0
