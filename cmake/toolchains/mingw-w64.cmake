@@ -1,0 +1,13 @@
+# Cross compilation with Debian's mingw-w64 compilers.  Included by the
+# per-target toolchain files, which set ZYR_MINGW_TRIPLE first.
+set(CMAKE_SYSTEM_NAME Windows)
+
+find_program(CMAKE_C_COMPILER ${ZYR_MINGW_TRIPLE}-gcc REQUIRED)
+find_program(CMAKE_CXX_COMPILER ${ZYR_MINGW_TRIPLE}-g++ REQUIRED)
+find_program(CMAKE_RC_COMPILER ${ZYR_MINGW_TRIPLE}-windres)
+
+set(CMAKE_FIND_ROOT_PATH /usr/${ZYR_MINGW_TRIPLE})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
