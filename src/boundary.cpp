@@ -16,7 +16,25 @@ static_assert(LDBL_MANT_DIG == 64, "the working precision is the x87 extended fo
 #if defined(_WIN32)
 #include <windows.h>
 
-// Loading and unloading run nothing of the library's own: there is no state
-// to set up, and the control word of the loading thread is left alone.
-extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID) { return TRUE; }
+// The library has no state to set up or tear down.  Loading only does what a
+// classic run-time start-up does to the loading thread's x87 unit: keep its
+// control word, re-initialise the unit (empty register stack, no pending
+// exception flags) and load the kept word again, so the host's precision,
+// rounding and masks are the ones in force after the load.
+extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
+#if ZYR_AH_X87
+    if (reason == DLL_PROCESS_ATTACH) {
+        unsigned short cw;
+        __asm__ volatile("fnstcw %0\n\t"
+                         "fninit\n\t"
+                         "fldcw %0"
+                         : "=m"(cw)
+                         :
+                         : "memory");
+    }
+#else
+    (void)reason;
+#endif
+    return TRUE;
+}
 #endif

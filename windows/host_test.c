@@ -390,15 +390,22 @@ static void check_table(void) {
 
 int main(void) {
   setvbuf(stdout, NULL, _IONBF, 0);
-  /* The exe's start-up set its own word; load under 53-bit precision. */
+  /* The exe's start-up set its own word; load under 53-bit precision, with
+   * a division-by-zero flag pending that loading clears. */
   set_cw(0x027F);
+  __asm__ volatile("fldz\n\tfld1\n\tfdivp\n\tfstp %%st(0)" : : : "memory");
+  uint16_t sw_before_load;
+  __asm__ volatile("fnstsw %0" : "=m"(sw_before_load));
   dll = LoadLibraryA("zyr_ah.dll");
-  uint16_t cw_after_load = get_cw();
+  uint16_t cw_after_load = get_cw(), sw_after_load;
+  __asm__ volatile("fnstsw %0" : "=m"(sw_after_load));
   if (!dll) {
     printf("FAIL: LoadLibrary(zyr_ah.dll): error %lu\n", (unsigned long)GetLastError());
     return 1;
   }
   CHECK(cw_after_load == 0x027F, "control word %04X after loading under 027F", cw_after_load);
+  CHECK((sw_before_load & 0x04) && !(sw_after_load & 0x3F), "exception flags %02X before loading, %02X after",
+        sw_before_load & 0x3F, sw_after_load & 0x3F);
   for (int i = 0; i < 19; i++) {
     FARPROC a = GetProcAddress(dll, zyr_exports[i].name);
     FARPROC b = GetProcAddress(dll, MAKEINTRESOURCEA(zyr_exports[i].ordinal));
