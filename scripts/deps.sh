@@ -3,7 +3,7 @@
 # it only touches apt when something is missing.  Extra package names may be
 # given as arguments.
 set -euo pipefail
-pkgs=(g++ gcc cmake make libgtest-dev libbenchmark-dev python3 libcli11-dev pkgconf "$@")
+pkgs=(g++ gcc cmake make libgtest-dev libbenchmark-dev python3 libmpfr-dev libcli11-dev pkgconf "$@")
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -1,0 +1,122 @@
+// Running a block under an x87 control word that may unmask exceptions, and
+// catching the SIGFPE that an unmasked exception raises (Linux, x86-64).
+//
+// The handler records what the kernel reports about the trap and jumps back
+// with siglongjmp; the harness then leaves a clean x87 unit (empty register
+// stack, no pending flags) under the control word it found on entry.  When
+// the block returns normally instead, the status word is read with a
+// non-waiting FNSTSW before anything else touches the unit, so exception
+// flags the block left behind (raised under a mask, or pending for a trap
+// that has not fired yet) are reported rather than lost.
+#ifndef ZYR_AH_TRAPS_H
+#define ZYR_AH_TRAPS_H
+
+#include <csetjmp>
+#include <csignal>
+#include <cstdint>
+#include <type_traits>
+#include <ucontext.h>
+
+#include "testutil.h"
+
+namespace zt {
+
+// Exception-mask and flag bits shared by the control and status words.
+constexpr std::uint16_t kIE = 0x01, kZE = 0x04, kOE = 0x08, kUE = 0x10, kPE = 0x20;
+constexpr std::uint16_t kFlags = 0x3F;
+
+// The masks of some development environments: invalid operation, division
+// by zero and overflow unmasked, under 64- or 53-bit precision.
+constexpr std::uint16_t kCw64Traps = kCw64 & ~(kIE | kZE | kOE);
+constexpr std::uint16_t kCw53Traps = kCw53 & ~(kIE | kZE | kOE);
+
+struct Outcome {
+    bool trapped = false;       // SIGFPE arrived inside the block
+    int code = 0;               // its si_code (FPE_FLTDIV, FPE_FLTINV, ...)
+    std::uint16_t trap_cw = 0;  // control word of the interrupted code
+    std::uint16_t trap_sw = 0;  // status word of the interrupted code
+    const unsigned char* failing = nullptr;  // x87 instruction that raised it
+    std::uint16_t sw = 0;       // status word after a normal return
+    std::uint16_t cw = 0;       // control word after a normal return
+};
+
+namespace detail {
+
+inline sigjmp_buf trap_env;
+inline Outcome trap_seen;
+
+inline void on_sigfpe(int, siginfo_t* si, void* ctx) {
+    const auto* uc = static_cast<const ucontext_t*>(ctx);
+    trap_seen.trapped = true;
+    trap_seen.code = si->si_code;
+    trap_seen.trap_cw = uc->uc_mcontext.fpregs->cwd;
+    trap_seen.trap_sw = uc->uc_mcontext.fpregs->swd;
+    // The FPU's last-instruction pointer: the operation that failed, not the
+    // later instruction at which the trap was delivered.
+    trap_seen.failing = reinterpret_cast<const unsigned char*>(uc->uc_mcontext.fpregs->rip);
+    siglongjmp(trap_env, 1);
+}
+
+inline Outcome run(std::uint16_t cw, void (*fn)(void*), void* ctx) {
+    struct sigaction sa = {}, old = {};
+    sa.sa_sigaction = on_sigfpe;
+    sa.sa_flags = SA_SIGINFO;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGFPE, &sa, &old);
+    const std::uint16_t saved = get_cw();
+    trap_seen = Outcome{};
+    if (sigsetjmp(trap_env, 1) == 0) {
+        set_cw(cw);
+        fn(ctx);
+        std::uint16_t sw, now;
+        __asm__ volatile("fnstsw %0\n\tfnstcw %1" : "=m"(sw), "=m"(now));
+        trap_seen.sw = sw;
+        trap_seen.cw = now;
+    }
+    // Whatever state the trap left: empty stack, no flags, caller's word.
+    __asm__ volatile("fninit" ::: "memory");
+    set_cw(saved);
+    sigaction(SIGFPE, &old, nullptr);
+    return trap_seen;
+}
+
+}  // namespace detail
+
+// Runs body() under control word cw (flags cleared first) and reports how
+// it ended.  Keep assertions out of body: the control word in force there
+// may trap on the test's own arithmetic.
+template <class F>
+Outcome under_cw(std::uint16_t cw, F&& body) {
+    using Fn = std::remove_reference_t<F>;
+    return detail::run(cw, [](void* p) { (*static_cast<Fn*>(p))(); }, &body);
+}
+
+// Classifies the x87 instruction at p, for checking where a trap arose.
+// A REX prefix (memory operand addressed through r8-r15) is skipped.
+inline const unsigned char* opcode(const unsigned char* p) {
+    return p && (p[0] & 0xF0) == 0x40 ? p + 1 : p;
+}
+inline bool is_fyl2x(const unsigned char* p) {
+    p = opcode(p);
+    return p && p[0] == 0xD9 && p[1] == 0xF1;
+}
+// FCOMI/FCOMIP (DB/DF F0+i): ordered, signalling.  FUCOMI (E8+i) would not be.
+inline bool is_fcomi(const unsigned char* p) {
+    p = opcode(p);
+    return p && (p[0] == 0xDB || p[0] == 0xDF) && (p[1] & 0xF8) == 0xF0;
+}
+// FDIV/FDIVR/FIDIV(R), register or memory form: D8/DA/DC/DE with reg 6 or 7.
+inline bool is_fdiv(const unsigned char* p) {
+    p = opcode(p);
+    if (!p || !(p[0] == 0xD8 || p[0] == 0xDA || p[0] == 0xDC || p[0] == 0xDE)) return false;
+    const int reg = (p[1] >> 3) & 7;
+    return reg == 6 || reg == 7;
+}
+inline bool is_fscale(const unsigned char* p) {
+    p = opcode(p);
+    return p && p[0] == 0xD9 && p[1] == 0xFD;
+}
+
+}  // namespace zt
+
+#endif  // ZYR_AH_TRAPS_H
