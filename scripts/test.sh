@@ -6,4 +6,5 @@ scripts/deps.sh
 time scripts/win32-setup.sh  # Wine, qemu-user, mingw-w64: the Windows DLLs' host tests
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
 cmake --build build -j"$(nproc)"
+scripts/sanitize.sh  # Clang: suite under ASan+UBSan, thread test under TSan, 60 s of libFuzzer
 ctest --test-dir build --output-on-failure -j"$(nproc)"
