@@ -138,9 +138,12 @@ public:
 
 private:
     std::string_view num(double x) { return format_number(x, digits_, buf_); }
+    std::string_view integer(long n) {
+        return {buf_, static_cast<size_t>(std::to_chars(buf_, buf_ + sizeof buf_, n).ptr - buf_)};
+    }
 
     void csv(long line, const Result &r) {
-        if (batch_) (out_ += std::to_string(line)) += ',';
+        if (batch_) (out_ += integer(line)) += ',';
         if (c_.func) {
             out_ += num(r.x[0]);
         } else {
@@ -163,7 +166,7 @@ private:
             if (quote) out_ += '"';
         };
         out_ += '{';
-        if (batch_) field("line", std::to_string(line), false);
+        if (batch_) field("line", integer(line), false);
         if (c_.func) {
             field(c_.name, num(r.x[0]), false);
         } else {

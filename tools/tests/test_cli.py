@@ -2,6 +2,7 @@
 stdout and stderr out.  Usage: test_cli.py ZYR_AH_EXE VERSION [unittest args]."""
 import json
 import math
+import os
 import re
 import subprocess
 import sys
@@ -275,8 +276,10 @@ class Batch(unittest.TestCase):
                         peaks.append(int(re.search(r"VmHWM:\s+(\d+)", status.read()).group(1)))
             self.assertEqual(proc.wait(), 0)
         self.assertEqual(rows, n + 1)
-        # Far below the 40 MB that went through, and not growing.
-        self.assertLess(peaks[1], 16 * 1024, "peak RSS KiB at 10%% and 90%%: %s" % peaks)
+        # Far below the 40 MB that went through (a sanitizer's shadow memory
+        # aside), and not growing.
+        if not os.environ.get("ZYR_AH_SANITIZED"):
+            self.assertLess(peaks[1], 16 * 1024, "peak RSS KiB at 10%% and 90%%: %s" % peaks)
         self.assertLess(peaks[1] - peaks[0], 1024, "peak RSS KiB at 10%% and 90%%: %s" % peaks)
 
 
