@@ -105,25 +105,22 @@ Public Sub ZyrAhExample()
     End If
 End Sub
 
-' Worksheet functions, e.g. =ZyrWetBulb(A2, B2) or =ZyrWetBulb(A2, B2, 90000).
-' A pair without a state gives #NUM!.
-Public Function ZyrWetBulb(ByVal ts As Double, ByVal hr As Double, _
-                           Optional ByVal p As Double = ZYR_P_STANDARD) As Variant
-    Dim s(0 To 6) As Double
-    If zyr_tshr(ts, hr, p, s(0), s(1), s(2), s(3), s(4), s(5), s(6)) Then
-        ZyrWetBulb = s(1)
+' Worksheet function: one property of the state from dry bulb and enthalpy,
+' e.g. =ZyrTsH(A2, B2, "hr") or =ZyrTsH(A2, B2, "th", 90000).
+' A pair without a state (zyr_tsh returns False) gives #NUM!, an unknown
+' symbol #VALUE!.
+Public Function ZyrTsH(ByVal ts As Double, ByVal h As Double, ByVal symbol As String, _
+                       Optional ByVal p As Double = ZYR_P_STANDARD) As Variant
+    Dim s(0 To 6) As Double, symbols As Variant, i As Long
+    symbols = Array("ts", "th", "tr", "hr", "om", "v", "h")
+    For i = 0 To 6
+        If LCase$(symbol) = symbols(i) Then Exit For
+    Next i
+    If i > 6 Then
+        ZyrTsH = CVErr(xlErrValue)
+    ElseIf zyr_tsh(ts, h, p, s(0), s(1), s(2), s(3), s(4), s(5), s(6)) Then
+        ZyrTsH = s(i)
     Else
-        ZyrWetBulb = CVErr(xlErrNum)
-    End If
-End Function
-
-Public Function ZyrHumidityRatioFromVolume(ByVal ts As Double, ByVal v As Double, _
-                                     Optional ByVal p As Double = ZYR_P_STANDARD) As Variant
-    ' Humidity ratio from dry bulb and specific volume; #NUM! where zyr_tsv fails.
-    Dim s(0 To 6) As Double
-    If zyr_tsv(ts, v, p, s(0), s(1), s(2), s(3), s(4), s(5), s(6)) Then
-        ZyrHumidityRatioFromVolume = s(4)
-    Else
-        ZyrHumidityRatioFromVolume = CVErr(xlErrNum)
+        ZyrTsH = CVErr(xlErrNum)
     End If
 End Function
