@@ -29,10 +29,18 @@ using ext = long double;  // x87 extended precision where the platform has it
 #if ZYR_AH_X87
 
 // Round to double by storing to memory: FSTP m64 rounds under the control
-// word's rounding mode, whatever the precision control says.
+// word's rounding mode, whatever the precision control says.  The store is
+// where a value beyond the double range overflows, and when it is a
+// function's last x87 instruction an unmasked exception would stay pending
+// past the return, with the unwritten double handed on as the result.  The
+// FWAIT raises it here, inside the call.
 inline double rd(ext x) {
     double d;
-    __asm__("fstpl %0" : "=m"(d) : "t"(x) : "st");
+    __asm__("fstpl %0\n\t"
+            "fwait"
+            : "=m"(d)
+            : "t"(x)
+            : "st");
     return d;
 }
 

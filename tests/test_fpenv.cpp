@@ -295,6 +295,8 @@ TEST(FpEnvMasked, PropertyFunctionsGiveDefaultResultsAndLeaveTheFlags) {
         {"psat(+inf)", [](double x, double) { return zyr_psat(x); }, kInf, 0, kNaN, kIE},
         {"psat(-inf)", [](double x, double) { return zyr_psat(x); }, -kInf, 0, kNaN, kIE},
         {"psat(-272.67)", [](double x, double) { return zyr_psat(x); }, -272.67, 0, kInf, kOE},
+        // Finite in extended precision, beyond the double range.
+        {"psat(-279.3)", [](double x, double) { return zyr_psat(x); }, -279.3, 0, kInf, kOE},
         {"psat(-272.66)", [](double x, double) { return zyr_psat(x); }, -272.66, 0, 0.0, 0},
     };
     for (const std::uint16_t cw : {kCw64, kCw53}) {
@@ -391,7 +393,7 @@ TEST(FpEnvMasked, CalculatorsComputeThroughAndTheTwoTestsRejectNaN) {
 // Unmasked exceptions: SIGFPE at the operation named, under the caller's
 // control word, before the call can return.
 
-enum class Op { Log, Compare, Divide, Scale };
+enum class Op { Log, Compare, Divide, Scale, Store };
 
 bool is_op(Op op, const unsigned char* p) {
     switch (op) {
@@ -399,11 +401,13 @@ bool is_op(Op op, const unsigned char* p) {
         case Op::Compare: return is_fcomi(p);
         case Op::Divide: return is_fdiv(p);
         case Op::Scale: return is_fscale(p);
+        case Op::Store: return is_fstp_m64(p);
     }
     return false;
 }
 const char* op_name(Op op) {
-    constexpr const char* names[] = {"logarithm", "comparison", "division", "scaling"};
+    constexpr const char* names[] = {"logarithm", "comparison", "division", "scaling",
+                                     "store to double"};
     return names[static_cast<int>(op)];
 }
 
@@ -454,6 +458,10 @@ TEST(FpEnvTraps, PropertyFunctionsTrapAtTheFailingOperation) {
         {"tsat(NaN)", [](double x, double) { return zyr_tsat(x); }, kNaN, 0, kCw64Traps, FPE_FLTINV, Op::Compare},
         {"psat(+inf)", [](double x, double) { return zyr_psat(x); }, kInf, 0, kCw64Traps, FPE_FLTINV, Op::Divide},
         {"psat(-272.67)", [](double x, double) { return zyr_psat(x); }, -272.67, 0, kCw64Traps, FPE_FLTOVF, Op::Scale},
+        // The result's last x87 instruction is its store: the exception is
+        // still raised before the call returns.
+        {"psat(-279.3)", [](double x, double) { return zyr_psat(x); }, -279.3, 0, kCw64Traps, FPE_FLTOVF, Op::Store},
+        {"psat(-279.3)", [](double x, double) { return zyr_psat(x); }, -279.3, 0, kCw53Traps, FPE_FLTOVF, Op::Store},
         {"humspe(p, p)", zyr_humspe, kP, kP, kCw64Traps, FPE_FLTDIV, Op::Divide},
         {"humspe(p, p)", zyr_humspe, kP, kP, kCw53Traps, FPE_FLTDIV, Op::Divide},
         {"humspe(0, 0)", zyr_humspe, 0, 0, kCw64Traps, FPE_FLTINV, Op::Divide},
@@ -464,7 +472,8 @@ TEST(FpEnvTraps, PropertyFunctionsTrapAtTheFailingOperation) {
             volatile double got = r.f(r.a, r.b);
             (void)got;
         });
-        ASSERT_TRUE(o.trapped) << "returned normally, flags " << std::hex << o.sw;
+        EXPECT_TRUE(o.trapped) << "returned normally, flags " << std::hex << o.sw;
+        if (!o.trapped) continue;
         EXPECT_EQ(o.code, r.code);
         EXPECT_EQ(o.trap_cw, r.cw) << "control word changed inside the call";
         EXPECT_TRUE(is_op(r.at, o.failing)) << "not at the " << op_name(r.at);
@@ -486,7 +495,7 @@ TEST(FpEnvTraps, CalculatorsStopAtTheFailingStep) {
     };
     // Values the steps before the failure compute, each by its own function
     // under the same precision with everything masked.
-    auto make_rows = [&](std::uint16_t masked) -> std::array<Row, 9> {
+    auto make_rows = [&](std::uint16_t masked) -> std::array<Row, 10> {
     ScopedCw scope(masked);
     const double om0 = zyr_humspe(0, kP);
     return {{
@@ -496,6 +505,10 @@ TEST(FpEnvTraps, CalculatorsStopAtTheFailingStep) {
         // Through zyr_tsom to zyr_tshr, which fails at the same step.
         {"tsh(0, 0)", zyr_tsh, 0, 0, kP, FPE_FLTDIV, Op::Log,
          {0, no, no, 0, 0, zyr::volspe(0, 0, kP), zyr_enthalp(0, 0)}},
+        // Step 1, the saturation pressure, overflows at its store: nothing
+        // is written.
+        {"tshr(-279.3, 0.5)", zyr_tshr, -279.3, 0.5, kP, FPE_FLTOVF, Op::Store,
+         {no, no, no, no, no, no, no}},
         // The saturation pressure om p / (0.62198 hr + om hr) divides by 0.
         {"hrom(0, 0.0073)", zyr_hrom, 0, 0.0073, kP, FPE_FLTDIV, Op::Divide,
          {no, no, no, 0, 0.0073, no, no}},
@@ -521,7 +534,8 @@ TEST(FpEnvTraps, CalculatorsStopAtTheFailingStep) {
             SCOPED_TRACE(testing::Message() << r.name << " cw=" << std::hex << cw);
             Slots s = sentinels();
             const Outcome o = under_cw(cw, [&] { call(r.f, r.a, r.b, r.p, s); });
-            ASSERT_TRUE(o.trapped) << "returned normally, flags " << std::hex << o.sw;
+            EXPECT_TRUE(o.trapped) << "returned normally, flags " << std::hex << o.sw;
+            if (!o.trapped) continue;
             EXPECT_EQ(o.code, r.code);
             EXPECT_EQ(o.trap_cw, cw) << "control word changed inside the call";
             EXPECT_TRUE(is_op(r.at, o.failing)) << "not at the " << op_name(r.at);

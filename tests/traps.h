@@ -112,6 +112,11 @@ inline bool is_fdiv(const unsigned char* p) {
     const int reg = (p[1] >> 3) & 7;
     return reg == 6 || reg == 7;
 }
+// FSTP m64 (DD /3, memory operand): the rounding store to a double.
+inline bool is_fstp_m64(const unsigned char* p) {
+    p = opcode(p);
+    return p && p[0] == 0xDD && (p[1] >> 6) != 3 && ((p[1] >> 3) & 7) == 3;
+}
 inline bool is_fscale(const unsigned char* p) {
     p = opcode(p);
     return p && p[0] == 0xD9 && p[1] == 0xFD;
