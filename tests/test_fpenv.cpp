@@ -288,6 +288,7 @@ TEST(FpEnvMasked, PropertyFunctionsGiveDefaultResultsAndLeaveTheFlags) {
         {"tsat(0)", [](double x, double) { return zyr_tsat(x); }, 0, 0, kNaN, kZE | kIE},
         {"tsat(-5)", [](double x, double) { return zyr_tsat(x); }, -5, 0, kNaN, kIE},
         {"tsat(+inf)", [](double x, double) { return zyr_tsat(x); }, kInf, 0, kNaN, kIE},
+        {"tsat(-inf)", [](double x, double) { return zyr_tsat(x); }, -kInf, 0, kNaN, kIE},
         // A quiet NaN raises invalid operation only at an ordered comparison;
         // the arithmetic it flows through stays silent.
         {"tsat(NaN)", [](double x, double) { return zyr_tsat(x); }, kNaN, 0, kNaN, kIE},
