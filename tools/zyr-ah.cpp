@@ -11,6 +11,13 @@
 #include <string_view>
 #include <vector>
 
+#ifdef _WIN32
+#  include <io.h>
+#  define isatty _isatty
+#else
+#  include <unistd.h>
+#endif
+
 #include "zyr_ah.h"
 
 namespace {
@@ -254,6 +261,7 @@ int run_batch(const Command &c, double p_default, Writer &w) {
     const int n = n_inputs(c), max_fields = n + (c.uses_p ? 1 : 0);
     const std::string form = input_list(c, ",") + (c.uses_p ? "[,p]" : "");
     bool skipped = false, failed = false;
+    const bool interactive = isatty(0);  // someone typing: answer each line at once
     std::string line;
     std::vector<std::string_view> f;
     w.header();
@@ -293,6 +301,7 @@ int run_batch(const Command &c, double p_default, Writer &w) {
             fail_message(c, "line " + std::to_string(no) + ": ");
         }
         w.write(no, r);
+        if (interactive) w.flush();
     }
     w.flush();
     return skipped ? kExitUsage : failed ? kExitFailedState : 0;
