@@ -29,10 +29,13 @@ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 cmake --build build-asan -j"$jobs" >/dev/null
 
 if ((!fuzz_only)); then
-  # The Windows DLLs are cross-built without sanitizers and run under Wine;
-  # the plain CI run covers them.
+  # Left to the GCC run: the Windows DLLs (cross-built without sanitizers,
+  # run under Wine), and the one test that needs an x87 exception left pending
+  # after an asm block, which Clang's strict floating-point mode
+  # (-frounding-math) never does: it emits FWAIT after every x87 asm.
   echo "== sanitize: test suite under ASan+UBSan"
-  ctest --test-dir build-asan --output-on-failure -j"$jobs" -E '^windows\.'
+  ctest --test-dir build-asan --output-on-failure -j"$jobs" \
+    -E '^windows\.|^FpEnvTraps\.HarnessTellsATrapFromAPendingException$'
 
   echo "== sanitize: thread test under TSan"
   cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZYR_AH_SANITIZE=thread >/dev/null
