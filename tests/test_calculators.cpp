@@ -13,9 +13,10 @@ namespace {
 constexpr double kP = 101325;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-using Calc = int32_t (*)(double, double, double, double*, double*, double*, double*, double*, double*, double*);
-enum Slot { TS, TH, TR, HR, OM, V, H };
-const char* const kSlotName[] = {"ts", "th", "tr", "hr", "om", "v", "h"};
+using zt::Calc;
+using zt::kSlotName;
+using zt::Slot;
+using zt::TS, zt::TH, zt::TR, zt::HR, zt::OM, zt::V, zt::H;
 
 // Seven caller variables; alias[i] picks the variable that slot i writes,
 // so one variable can stand for several slots.

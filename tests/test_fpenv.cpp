@@ -22,11 +22,7 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr std::uint16_t kDE = 0x02;  // denormal-operand flag
 
-using Calc = int32_t (*)(double, double, double, double*, double*, double*, double*, double*, double*,
-                         double*);
-enum Slot { TS, TH, TR, HR, OM, V, H };
 using Slots = std::array<double, 7>;
-constexpr const char* kSlotName[] = {"ts", "th", "tr", "hr", "om", "v", "h"};
 
 // What the caller leaves in the outputs: a distinct value per slot, so that an
 // untouched slot is recognisable.

@@ -11,7 +11,15 @@
 #include <cstring>
 #include <string>
 
+#include "zyr_ah.h"
+
 namespace zt {
+
+// A state calculator, and its seven outputs in calling order.
+using Calc = int32_t(ZYR_AH_CALL*)(double, double, double, double*, double*, double*, double*, double*,
+                                   double*, double*);
+enum Slot { TS, TH, TR, HR, OM, V, H };
+constexpr const char* kSlotName[] = {"ts", "th", "tr", "hr", "om", "v", "h"};
 
 // Control words: all exceptions masked, round to nearest, 64- or 53-bit.
 constexpr std::uint16_t kCw64 = 0x037F;
