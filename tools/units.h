@@ -1,0 +1,108 @@
+// Units of zyr-ah and of the bindings that follow its conventions.
+//
+// The library works in SI only: °C, relative humidity as a fraction, kg/kg
+// dry air, m³/kg dry air, kJ/kg dry air counted from dry air and liquid
+// water at 0 °C, and Pa.  The I-P system is that of the field's I-P tables
+// and charts: °F, lb/lb (or grains/lb), ft³/lb, Btu/lb counted from dry air
+// at 0 °F and liquid water at 32 °F, and psia (or inHg).  Every factor below
+// is exact by definition of the units; the conversions are applied to the
+// library's inputs and results, never inside its arithmetic.
+#ifndef ZYR_AH_UNITS_H
+#define ZYR_AH_UNITS_H
+
+#include <cmath>
+
+namespace zyr_units {
+
+enum class System { si, ip };
+
+// What a number measures; each kind converts on its own.
+enum class Kind {
+    temperature,     // °C | °F
+    fraction,        // relative humidity, degree of saturation: the same in both
+    humidity_ratio,  // kg/kg | lb/lb (grains/lb on request)
+    volume,          // specific volume, m³/kg | ft³/lb
+    enthalpy,        // kJ/kg from 0 °C | Btu/lb from 0 °F (dry air)
+    pressure,        // Pa | psia (inHg on request)
+    density,         // kg/m³ | lb/ft³ (moist-air density, absolute humidity)
+    length,          // altitude, m | ft
+};
+
+struct Units {
+    System system = System::si;
+    bool grains = false;  // I-P humidity ratio in grains per pound of dry air
+    bool inhg = false;    // I-P pressure in inches of mercury (conventional, at 32 °F)
+};
+
+constexpr double kMetrePerFoot = 0.3048;
+constexpr double kKgPerPound = 0.45359237;
+constexpr double kGrainsPerPound = 7000;
+constexpr double kKjPerKgPerBtuPerLb = 2.326;        // International Table Btu
+constexpr double kPaPerPsi = 6894.757293168361;      // lbf/in², 0.45359237·9.80665/0.0254²
+constexpr double kPaPerInHg = 3386.389;              // conventional inch of mercury
+constexpr double kM3PerKgPerFt3PerLb = 0.028316846592 / 0.45359237;  // (0.3048 m)³ / lb
+constexpr double kKgPerM3PerLbPerFt3 = 0.45359237 / 0.028316846592;
+
+// The library's enthalpy of dry air at 0 °F (−160/9 °C) with its specific
+// heat 1.006 kJ/(kg·K): shifting by it moves the datum from 0 °C to 0 °F.
+// Water keeps its datum, liquid at 0 °C = 32 °F, in both systems.
+constexpr double kEnthalpyAt0F = -1.006 * 160 / 9;  // kJ/kg
+
+// A value in the units u selects, from the library's SI value.
+inline double from_si(Kind k, double x, const Units &u) {
+    if (u.system == System::si) return x;
+    switch (k) {
+    case Kind::temperature: return x * 1.8 + 32;
+    case Kind::fraction: return x;
+    case Kind::humidity_ratio: return u.grains ? x * kGrainsPerPound : x;
+    case Kind::volume: return x / kM3PerKgPerFt3PerLb;
+    case Kind::enthalpy: return (x - kEnthalpyAt0F) / kKjPerKgPerBtuPerLb;
+    case Kind::pressure: return x / (u.inhg ? kPaPerInHg : kPaPerPsi);
+    case Kind::density: return x / kKgPerM3PerLbPerFt3;
+    case Kind::length: return x / kMetrePerFoot;
+    }
+    return x;
+}
+
+// The library's SI value of x given in the units u selects.
+inline double to_si(Kind k, double x, const Units &u) {
+    if (u.system == System::si) return x;
+    switch (k) {
+    case Kind::temperature: return (x - 32) / 1.8;
+    case Kind::fraction: return x;
+    case Kind::humidity_ratio: return u.grains ? x / kGrainsPerPound : x;
+    case Kind::volume: return x * kM3PerKgPerFt3PerLb;
+    case Kind::enthalpy: return x * kKjPerKgPerBtuPerLb + kEnthalpyAt0F;
+    case Kind::pressure: return x * (u.inhg ? kPaPerInHg : kPaPerPsi);
+    case Kind::density: return x * kKgPerM3PerLbPerFt3;
+    case Kind::length: return x * kMetrePerFoot;
+    }
+    return x;
+}
+
+inline const char *unit_name(Kind k, const Units &u) {
+    const bool ip = u.system == System::ip;
+    switch (k) {
+    case Kind::temperature: return ip ? "°F" : "°C";
+    case Kind::fraction: return "fraction";
+    case Kind::humidity_ratio: return ip ? (u.grains ? "gr/lb" : "lb/lb") : "kg/kg";
+    case Kind::volume: return ip ? "ft³/lb" : "m³/kg";
+    case Kind::enthalpy: return ip ? "Btu/lb" : "kJ/kg";
+    case Kind::pressure: return ip ? (u.inhg ? "inHg" : "psia") : "Pa";
+    case Kind::density: return ip ? "lb/ft³" : "kg/m³";
+    case Kind::length: return ip ? "ft" : "m";
+    }
+    return "";
+}
+
+// Total pressure (Pa) of the standard atmosphere at altitude z (m above sea
+// level): p = 101.325 kPa · (1 − 2.25577e-5 z)^5.2559, the relation of the
+// ASHRAE Handbook of Fundamentals (psychrometrics chapter), valid from
+// −5000 m to 11 000 m.
+inline double standard_pressure(double z) {
+    return 101325 * std::pow(1 - 2.25577e-5 * z, 5.2559);
+}
+
+}  // namespace zyr_units
+
+#endif  // ZYR_AH_UNITS_H
