@@ -18,6 +18,7 @@
 #  include <unistd.h>
 #endif
 
+#include "chart.h"
 #include "zyr_ah.h"
 
 namespace {
@@ -324,6 +325,8 @@ std::string footer() {
          "    tsat PV       saturation temperature (°C) at vapour pressure PV (Pa)\n"
          "    humspe PV     humidity ratio (kg/kg) from PV and p (Pa)\n"
          "    enthalp TS OM specific enthalpy (kJ/kg) from TS (°C) and humidity ratio OM\n"
+         "  the psychrometric chart as SVG:\n"
+         "    chart [options] > chart.svg   (zyr-ah chart --help)\n"
          "\nUnits: temperatures °C, hr a fraction (1 = saturation), om kg/kg dry air,\n"
          "v m³/kg dry air, h kJ/kg dry air, pressures Pa.\n"
          "\nOutput: a table for one state (6 significant digits), or with --csv a header\n"
@@ -352,6 +355,11 @@ std::string footer() {
 
 int main(int argc, char **argv) {
     std::ios::sync_with_stdio(false);
+    if (argc > 1 && std::string_view(argv[1]) == "chart")
+        return zyr_chart::chart_command(argc - 1, argv + 1, [](std::string_view pair) {
+            const Command *c = find_command(pair);
+            return c && c->calc ? zyr_chart::Pair{{c->in[0], c->in[1]}, c->calc} : zyr_chart::Pair{};
+        });
     CLI::App app{"zyr-ah: moist-air (psychrometric) state from two properties"};
     app.name("zyr-ah");
     std::string name;
@@ -359,7 +367,7 @@ int main(int argc, char **argv) {
     double p = 101325;
     int digits = -1;
     bool csv = false, json = false;
-    app.add_option("command", name, "a pair (tshr, hrh, ...) or psat, tsat, humspe, enthalp")->required();
+    app.add_option("command", name, "a pair (tshr, hrh, ...), psat, tsat, humspe, enthalp, or chart")->required();
     app.add_option("values", values, "the inputs, or '-' (or nothing) to read lines from stdin");
     auto *p_opt = app.add_option("-p,--pressure", p, "total pressure in Pa (default 101325)");
     app.add_option("--digits", digits, "significant digits, 1 to 17")->check(CLI::Range(1, 17));
