@@ -2,7 +2,7 @@
 # Fresh machine to green: installs what is missing, builds, runs every test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/deps.sh
+scripts/deps.sh librsvg2-bin libxml2-utils chromium  # the chart tests render with rsvg-convert and Chromium
 time scripts/win32-setup.sh  # Wine, qemu-user, mingw-w64: the Windows DLLs' host tests
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
 cmake --build build -j"$(nproc)"
