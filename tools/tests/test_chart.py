@@ -4,6 +4,7 @@ library's own numbers (asked of the built tool) put it.
 
 Usage: test_chart.py ZYR_AH_EXE SOURCE_DIR [unittest args].  Exits 77 (skipped)
 when rsvg-convert, xmllint or chromium is missing (scripts/deps.sh installs them).
+With ZYR_AH_CHART_KEEP=DIR set, the renderings are kept there to look at.
 """
 import csv
 import io
@@ -54,6 +55,12 @@ def state(pair, a, b):
 
 def f_from_c(t):
     return t * 1.8 + 32
+
+
+def keep(png, name):
+    if name and os.environ.get("ZYR_AH_CHART_KEEP"):
+        os.makedirs(os.environ["ZYR_AH_CHART_KEEP"], exist_ok=True)
+        shutil.copy(png, os.path.join(os.environ["ZYR_AH_CHART_KEEP"], name + ".png"))
 
 
 def read_png(path):
@@ -142,13 +149,14 @@ class Chart:
         return (self.left + (t - self.t0) / (self.t1 - self.t0) * self.width,
                 self.top + self.height - om / self.om_max * self.height)
 
-    def render(self, tmp):
+    def render(self, tmp, keep_as=None):
         svg, png = os.path.join(tmp, "chart.svg"), os.path.join(tmp, "chart.png")
         with open(svg, "w") as f:
             f.write(self.svg)
         r = subprocess.run(["rsvg-convert", "--zoom", str(ZOOM), "-o", png, svg],
                            capture_output=True, text=True)
         assert r.returncode == 0, r.stderr
+        keep(png, keep_as)
         return Image(png)
 
     def paths(self, colour):
@@ -191,7 +199,7 @@ class Curves(Pixels):
     def setUpClass(cls):
         cls.tmp = tempfile.mkdtemp()
         cls.chart = Chart()
-        cls.image = cls.chart.render(cls.tmp)
+        cls.image = cls.chart.render(cls.tmp, keep_as="default-rsvg")
 
     @classmethod
     def tearDownClass(cls):
@@ -302,6 +310,7 @@ class Renderers(Pixels):
                  f"--screenshot={png}", "file://" + svg],
                 capture_output=True, text=True, timeout=120)
             self.assertEqual(r.returncode, 0, r.stderr[-2000:])
+            keep(png, "default-chromium")
             image = Image(png)
         self.assertEqual((image.w, image.h), (1000 * ZOOM, 700 * ZOOM))
         self.assert_curve(image, chart, 20, state("tshr", 20, 1)["om"], SATURATION, "saturation")
@@ -331,7 +340,7 @@ class Points(Pixels):
                            "tshr,55,0.1,Hot,line\n")
         chart = Chart("--points", path)
         self.assertRegex(chart.stderr, r"points\.csv:5: the state Hot \(55 °C, 0\.009\d+ kg/kg\) lies outside")
-        image = chart.render(self.tmp)
+        image = chart.render(self.tmp, keep_as="points-rsvg")
         warm, cool = state("tsth", 30, 21), state("tshr", 16, 0.8)
         a, b = chart.page(warm["ts"], warm["om"]), chart.page(cool["ts"], cool["om"])
         for p in (a, b):
@@ -424,7 +433,7 @@ class ImperialUnits(Pixels):
         self.assertIn("Psychrometric chart at 14.696 psia", texts)
         for label in ["20", "50", "100", "120", "0.010", "0.030"]:
             self.assertIn(label, texts)
-        image = chart.render(self.tmp)
+        image = chart.render(self.tmp, keep_as="ip-rsvg")
         # The saturation curve at 68 °F (20 °C) where the °F axis puts it.
         self.assert_curve(image, chart, 68, state("tshr", 20, 1)["om"], SATURATION, "saturation at 68 °F")
 
