@@ -40,9 +40,8 @@ const char *const kFooter =
 
 // The names of --lines.
 bool parse_families(const std::string &list, unsigned &families) {
-    if (list == "all") return families = kAllFamilies, true;
-    families = 0;
-    if (list == "none") return true;
+    families = list == "all" ? unsigned(kAllFamilies) : 0u;
+    if (list == "all" || list == "none") return true;
     static const std::pair<const char *, Family> kNames[] = {
         {"hr", kRelativeHumidity}, {"th", kWetBulb}, {"h", kEnthalpy}, {"v", kVolume}, {"grid", kGrid}};
     for (size_t at = 0; at <= list.size();) {

@@ -174,16 +174,16 @@ int read_points(const std::string &path, const Options &o, FindPair find, std::v
             continue;
         }
         double in[2];
-        bool ok = true;
-        for (int i = 0; i < 2 && ok; i++) {
+        int i = 0;
+        for (; i < 2; i++) {
             if (const char *why = read_number(f[i + 1], in[i])) {
                 complain("field " + std::to_string(i + 2) + ": " + pair.in[i] + " " + why + ": '" +
                          shown(f[i + 1]) + "'");
-                ok = false;
+                break;
             }
             in[i] = zyr_units::to_si(kind_of(pair.in[i]), in[i], o.units);
         }
-        if (!ok) continue;
+        if (i < 2) continue;
         State s;
         s.line = no;
         s.label = f.size() > 3 ? clean_label(f[3]) : "";
