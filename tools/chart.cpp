@@ -28,6 +28,7 @@ using zyr_units::Kind;
 constexpr double kTolerance = 0.2;  // px, largest distance of a chord from its curve
 constexpr int kSamples = 64;          // parameter samples that find where a curve enters the region
 constexpr int kMaxDepth = 14;
+constexpr double kPi = 3.14159265358979323846;
 
 // Family colours: far enough apart for the eye, and for the tests that find
 // each family's curve by its colour.
@@ -259,17 +260,22 @@ std::string path_data(const Polyline &l) {
     return d;
 }
 
+// The direction from a to b in degrees, turned so that text along it reads
+// left to right.
+double reading_angle(Pt a, Pt b) {
+    const double angle = std::atan2(b.y - a.y, b.x - a.x) * 180 / kPi;
+    return angle > 90 ? angle - 180 : angle < -90 ? angle + 180 : angle;
+}
+
 // Where a polyline first reaches coordinate v along x (along_x) or y, and
-// its direction there in degrees, turned to read left to right.
+// the direction of text along it there.
 bool point_at(const Polyline &l, double v, bool along_x, Pt &p, double &angle) {
     for (size_t i = 1; i < l.size(); i++) {
         const double a = along_x ? l[i - 1].x : l[i - 1].y, b = along_x ? l[i].x : l[i].y;
         if ((a - v) * (b - v) > 0 || a == b) continue;
         const double f = (v - a) / (b - a);
         p = {l[i - 1].x + f * (l[i].x - l[i - 1].x), l[i - 1].y + f * (l[i].y - l[i - 1].y)};
-        angle = std::atan2(l[i].y - l[i - 1].y, l[i].x - l[i - 1].x) * 180 / M_PI;
-        if (angle > 90) angle -= 180;
-        if (angle < -90) angle += 180;
+        angle = reading_angle(l[i - 1], l[i]);
         return true;
     }
     return false;
@@ -490,11 +496,9 @@ private:
         if (scale.size() >= 2) {
             // The scale's name beside its middle.
             const Pt m = scale[scale.size() / 2], n = scale[scale.size() / 2 + (scale.size() > 2)];
-            double angle = std::atan2(n.y - m.y, n.x - m.x) * 180 / M_PI;
-            if (angle > 90) angle -= 180;
-            if (angle < -90) angle += 180;
+            const double angle = reading_angle(m, n);
             svg_.s += std::string("<g fill=\"") + kEnthalpyInk + "\" font-size=\"11\" font-style=\"italic\">\n";
-            const double a = angle * M_PI / 180;
+            const double a = angle * kPi / 180;
             svg_.text({m.x + 44 * std::sin(a), m.y - 44 * std::cos(a)},
                       "Enthalpy, " + unit(Kind::enthalpy) + " dry air", "middle", angle);
             svg_.close_group();
