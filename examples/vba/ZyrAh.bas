@@ -187,11 +187,11 @@ Public Function ZyrEnthalp(ByVal ts As Variant, ByVal om As Variant) As Variant
     ZyrEnthalp = ZyrProperty("enthalp", ts, om)
 End Function
 
-Private Function ZyrProperty(ByVal name As String, ByVal a As Variant, ByVal b As Variant) As Variant
+Private Function ZyrProperty(ByVal fn As String, ByVal a As Variant, ByVal b As Variant) As Variant
     Dim x() As Double, bad As Variant
     If Not ZyrNumbers(x, bad, a, b) Then ZyrProperty = bad: Exit Function
     On Error GoTo Failed
-    Select Case name
+    Select Case fn
     Case "psat": ZyrProperty = ZyrFinite(zyr_psat(x(0)))
     Case "tsat": ZyrProperty = ZyrFinite(zyr_tsat(x(0)))
     Case "humspe": ZyrProperty = ZyrFinite(zyr_humspe(x(0), x(1)))
