@@ -3,6 +3,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
+# ARM64 (cross compiler, qemu-user) and WebAssembly (Clang, wasi-libc, libc++, Node.js)
+scripts/deps.sh g++-aarch64-linux-gnu qemu-user clang lld wasi-libc libc++-14-dev-wasm32 \
+  libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32 nodejs
 time scripts/win32-setup.sh  # Wine, qemu-user, mingw-w64: the Windows DLLs' host tests
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
 cmake --build build -j"$(nproc)"
