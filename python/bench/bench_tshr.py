@@ -35,9 +35,10 @@ def c_loop(exe, states_file):
 
 
 def timed(f):
-    t0 = time.perf_counter()
+    """Wall-clock seconds, and the CPU seconds of all the process's threads."""
+    w0, c0 = time.perf_counter(), time.process_time()
     f()
-    return time.perf_counter() - t0
+    return time.perf_counter() - w0, time.process_time() - c0
 
 
 def main():
@@ -50,7 +51,7 @@ def main():
     ap.add_argument("--pin", action="store_true", help="single-threaded contenders on one core")
     args = ap.parse_args()
     build = Path(args.build).resolve()
-    workers = sorted({int(w) for w in args.workers.split(",")} | {1})
+    workers = sorted({int(w) for w in args.workers.split(",")} - {1})
 
     rng = np.random.default_rng(1)
     ts, hr = rng.uniform(-20, 50, args.states), rng.uniform(0.02, 1, args.states)
@@ -60,40 +61,50 @@ def main():
     sys.path.insert(0, str(ROOT / "examples" / "python"))
     import zyr_ah_ctypes
 
-    # The package and the C loop agree before they are timed.
+    # The package and the ctypes path agree before they are timed.
     s = zyr_ah.tshr(ts[:1000], hr[:1000])
     one = zyr_ah_ctypes.tshr(ts[999], hr[999])
     assert s.th[999] == one.th and s.h[999] == one.h
 
     print(f"zyr_ah.tshr, {args.states} random states (ts -20..50 °C, hr 0.02..1, 101325 Pa); "
-          f"{os.cpu_count()} cores, shared with other work")
-    header = ["rep", "C loop s"] + [f"{w} worker{'s' * (w > 1)} s" for w in workers] + ["ctypes s*", "1 worker/C"]
-    header += [f"speed-up {w}" for w in workers[1:]]
-    print(" ".join(f"{h:>14}" for h in header))
+          f"{os.cpu_count()} cores, load average {os.getloadavg()[0]:.1f} at the start")
+    print("wall-clock seconds; 'cpu/1': CPU seconds of N workers over those of one")
+    print("rep  C loop  1 worker  " + "".join(f"{w:>2} workers (cpu/1)  " for w in workers) + "ctypes*")
     cores = os.sched_getaffinity(0)
     single = {max(cores)} if args.pin else cores
-    rows = []
+    one_vs_c, speedup, cpu_ratio, ctypes_vs_one = [], {w: [] for w in workers}, {w: [] for w in workers}, []
     try:
         for rep in range(args.repeats):
             os.sched_setaffinity(0, single)  # the C loop's process inherits it
-            # C loop and one worker in turn first, so that neither is always second.
+            # The C loop and one worker take turns to go first.
             if rep % 2:
-                py = {1: timed(lambda: zyr_ah.tshr(ts, hr))}
+                py1 = timed(lambda: zyr_ah.tshr(ts, hr))
             c = c_loop(build / "bench" / "zyr-ah-loop-tshr", f.name)
             if not rep % 2:
-                py = {1: timed(lambda: zyr_ah.tshr(ts, hr))}
+                py1 = timed(lambda: zyr_ah.tshr(ts, hr))
             k = args.ctypes_states
-            ct = timed(lambda: [zyr_ah_ctypes.tshr(a, b) for a, b in zip(ts[:k].tolist(), hr[:k].tolist())])
+            ct = timed(lambda: [zyr_ah_ctypes.tshr(a, b) for a, b in zip(ts[:k].tolist(), hr[:k].tolist())])[0]
             ct *= args.states / k
             os.sched_setaffinity(0, cores)
-            py.update({w: timed(lambda: zyr_ah.tshr(ts, hr, workers=w)) for w in workers[1:]})
-            row = [c, *py.values(), ct, py[1] / c, *(py[1] / py[w] for w in workers[1:])]
-            rows.append(row)
-            print(" ".join([f"{rep + 1:>14}"] + [f"{x:>14.3f}" for x in row]), flush=True)
+            line = f"{rep + 1:>3} {c:7.3f} {py1[0]:9.3f}  "
+            for w in workers:
+                wall, cpu = timed(lambda: zyr_ah.tshr(ts, hr, workers=w))
+                speedup[w].append(py1[0] / wall)
+                cpu_ratio[w].append(cpu / py1[1])
+                line += f"{wall:10.3f} ({cpu / py1[1]:4.2f})  "
+            one_vs_c.append(py1[0] / c)
+            ctypes_vs_one.append(ct / py1[0])
+            print(line + f"{ct:7.3f}", flush=True)
     finally:
         os.unlink(f.name)
-    print(" ".join([f"{'median':>14}"] + [f"{statistics.median(col):>14.3f}" for col in zip(*rows)]))
-    print(f"* ctypes: {args.ctypes_states} states, one call each, scaled to {args.states}")
+    med = statistics.median
+    print(f"medians over {args.repeats} repetitions:")
+    print(f"  one worker / C loop: {med(one_vs_c):.3f} (from {min(one_vs_c):.3f} to {max(one_vs_c):.3f})")
+    for w in workers:
+        print(f"  {w} workers: {med(speedup[w]):.2f} times one worker's speed, "
+              f"{med(cpu_ratio[w]):.2f} times its CPU time")
+    print(f"  ctypes, one state per call: {med(ctypes_vs_one):.1f} times one worker's time "
+          f"(* {args.ctypes_states} states timed, scaled to {args.states})")
 
 
 if __name__ == "__main__":
