@@ -80,7 +80,7 @@ class Wrappers(unittest.TestCase):
             zyr_ah_ctypes.library.cache_clear()
 
     def test_module_docstring_examples(self):
-        failed, attempted = doctest.testmod(zyr_ah)
+        failed, attempted = doctest.testmod(zyr_ah_ctypes)
         self.assertGreater(attempted, 0)
         self.assertEqual(failed, 0)
 
