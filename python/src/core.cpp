@@ -169,7 +169,7 @@ private:
 
 enum Slot { TS, TH, TR, HR, OM, V, H, kSlots };
 constexpr const char *kSymbol[kSlots] = {"ts", "th", "tr", "hr", "om", "v", "h"};
-constexpr Kind kKind[kSlots] = {Kind::temperature, Kind::temperature,    Kind::temperature, Kind::fraction,
+constexpr Kind kKind[kSlots] = {Kind::temperature,    Kind::temperature, Kind::temperature, Kind::fraction,
                                 Kind::humidity_ratio, Kind::volume,      Kind::enthalpy};
 
 using Calc = int32_t(ZYR_AH_CALL *)(double, double, double, double *, double *, double *, double *, double *,
