@@ -18,6 +18,10 @@ ROOT = HERE.parent
 
 
 def version():
+    if not (ROOT / "CMakeLists.txt").exists():
+        # An sdist holds python/ alone, without the library's sources.
+        raise SystemExit("zyr_ah builds from a checkout of the zyr_ah repository (python/ inside it): "
+                         "pip install ./python, or python3 -m build --wheel python")
     text = (ROOT / "CMakeLists.txt").read_text(encoding="utf-8")
     return re.search(r"project\(zyr_ah\s+VERSION\s+([0-9.]+)", text).group(1)
 
