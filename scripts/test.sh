@@ -11,3 +11,4 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
 cmake --build build -j"$(nproc)"
 scripts/sanitize.sh  # Clang: suite under ASan+UBSan, thread test under TSan, 60 s of libFuzzer
 ctest --test-dir build --output-on-failure -j"$(nproc)"
+scripts/python.sh build  # the Python package: wheel, fresh virtual environment, its tests
