@@ -15,8 +15,14 @@ namespace zyr_tool {
 struct Command {
     const char *name;
     const char *help;  // its part of --help, lines indented by two blanks
-    // values: the command line after the command's name; returns the exit status.
+    // values: the command line after the command's name, the shared options
+    // read into s; returns the exit status.
     int (*run)(const std::vector<std::string> &values, const Settings &s, Output &out);
+    // Or, for a command with options of its own (run is null): the command
+    // line from the command's name on, as given, for the command to parse
+    // and answer itself; returns the exit status (kExitIo where its output
+    // fails).
+    int (*run_own)(int argc, char **argv) = nullptr;
 };
 
 // A pair (tshr, ...) or a property function (psat, ...); false if name is neither.

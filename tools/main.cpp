@@ -3,7 +3,8 @@
 // or for a stream of lines on standard input; mixes two streams.
 //
 // A new command: a Command in its own file (see mix.cpp) and one entry in
-// kCommands below; its help text joins --help.
+// kCommands below; its help text joins --help.  One with options of its own
+// sets run_own instead of run and gets its command line as given.
 #include <CLI/CLI.hpp>
 
 #include <cmath>
@@ -87,6 +88,8 @@ std::string footer() {
 
 // Everything main does but the final close.
 int run(int argc, char **argv, Output &out) {
+    if (argc > 1)
+        if (const Command *c = find_command(argv[1]); c && c->run_own) return c->run_own(argc - 1, argv + 1);
     CLI::App app{"zyr-ah: moist-air (psychrometric) state from two properties"};
     app.name("zyr-ah");
     std::string name, pressure, altitude, digits, units = "si";
@@ -163,7 +166,11 @@ int run(int argc, char **argv, Output &out) {
     }
 
     if (is_property(name)) return run_property(name, values, s, out);
-    if (const Command *c = find_command(name)) return c->run(values, s, out);
+    if (const Command *c = find_command(name)) {
+        if (c->run) return c->run(values, s, out);
+        message(name + " takes its options after its name (zyr-ah " + name + " --help)");
+        return kExitUsage;
+    }
     std::string all;
     for (const auto &c : kPairs) (all += ' ') += c.name;
     for (const auto &f : kFunctions) (all += ' ') += f.name;
