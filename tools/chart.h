@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "output.h"
 #include "units.h"
 #include "zyr_ah.h"
 
@@ -78,7 +79,7 @@ const char *read_number(std::string_view s, double &x);
 std::string shown(std::string_view s);
 
 // `zyr-ah chart ...`: argv[0] is "chart".  Returns the exit status.
-int chart_command(int argc, char **argv, FindPair find);
+int chart_command(int argc, char **argv, FindPair find, zyr_tool::Output &out);
 
 }  // namespace zyr_chart
 

@@ -10,13 +10,15 @@
 #include <vector>
 
 #include "chart.h"
+#include "commands.h"
+#include "state.h"
 
 namespace zyr_chart {
 namespace {
 
 using zyr_units::Kind;
 
-constexpr int kExitUsage = 2, kExitOutput = 3;
+constexpr int kExitUsage = 2;
 
 const char *const kFooter =
     "\nThe chart is a standalone SVG (no scripts, fonts or other files) on standard output.\n"
@@ -58,7 +60,7 @@ bool parse_families(const std::string &list, unsigned &families) {
 
 }  // namespace
 
-int chart_command(int argc, char **argv, FindPair find) {
+int chart_command(int argc, char **argv, FindPair find, zyr_tool::Output &out) {
     CLI::App app{"zyr-ah chart: the psychrometric chart as SVG, drawn from the library's own functions"};
     app.name("zyr-ah chart");
     std::string tmin, tmax, om_max, pressure, altitude, size = "1000x700", lines = "all", points, units = "si";
@@ -79,8 +81,9 @@ int chart_command(int argc, char **argv, FindPair find) {
     app.footer(kFooter);
     try {
         app.parse(argc, argv);
-    } catch (const CLI::CallForHelp &e) {
-        return app.exit(e);
+    } catch (const CLI::CallForHelp &) {
+        out.put(app.help());
+        return 0;
     } catch (const CLI::ParseError &e) {
         std::fprintf(stderr, "zyr-ah: chart: %s (try zyr-ah chart --help)\n", e.what());
         return kExitUsage;
@@ -150,15 +153,25 @@ int chart_command(int argc, char **argv, FindPair find) {
         }
     }
 
-    const std::string doc = svg(o, states);
-    errno = 0;
-    if (std::fwrite(doc.data(), 1, doc.size(), stdout) != doc.size() || std::fflush(stdout) != 0 ||
-        std::fclose(stdout) != 0) {
-        std::fprintf(stderr, "zyr-ah: chart: cannot write the SVG: %s\n",
-                     errno ? std::strerror(errno) : "output error");
-        return kExitOutput;
-    }
+    out.put(svg(o, states));
     return 0;
 }
 
 }  // namespace zyr_chart
+
+namespace zyr_tool {
+
+const Command kChart = {
+    "chart",
+    "  chart [options] > chart.svg   (zyr-ah chart --help)\n",
+    nullptr,
+    [](int argc, char **argv, Output &out) {
+        return zyr_chart::chart_command(argc, argv, [](std::string_view name) {
+            const Pair *p = find_pair(name);
+            return p ? zyr_chart::Pair{{kStateColumns[p->in[0]].sym, kStateColumns[p->in[1]].sym}, p->calc}
+                     : zyr_chart::Pair{};
+        }, out);
+    },
+};
+
+}  // namespace zyr_tool

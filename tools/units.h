@@ -24,8 +24,9 @@ enum class Kind {
     volume,          // specific volume, m³/kg | ft³/lb
     enthalpy,        // kJ/kg from 0 °C | Btu/lb from 0 °F (dry air)
     pressure,        // Pa | psia (inHg on request)
-    density,         // kg/m³ | lb/ft³ (moist-air density, absolute humidity)
+    density,         // moist-air density, kg/m³ | lb/ft³
     length,          // altitude, m | ft
+    vapour_density,  // absolute humidity, kg/m³ | lb/ft³ (grains/ft³ with grains)
 };
 
 struct Units {
@@ -60,6 +61,7 @@ inline double from_si(Kind k, double x, const Units &u) {
     case Kind::pressure: return x / (u.inhg ? kPaPerInHg : kPaPerPsi);
     case Kind::density: return x / kKgPerM3PerLbPerFt3;
     case Kind::length: return x / kMetrePerFoot;
+    case Kind::vapour_density: return x / kKgPerM3PerLbPerFt3 * (u.grains ? kGrainsPerPound : 1);
     }
     return x;
 }
@@ -76,6 +78,7 @@ inline double to_si(Kind k, double x, const Units &u) {
     case Kind::pressure: return x * (u.inhg ? kPaPerInHg : kPaPerPsi);
     case Kind::density: return x * kKgPerM3PerLbPerFt3;
     case Kind::length: return x * kMetrePerFoot;
+    case Kind::vapour_density: return x / (u.grains ? kGrainsPerPound : 1) * kKgPerM3PerLbPerFt3;
     }
     return x;
 }
@@ -91,6 +94,7 @@ inline const char *unit_name(Kind k, const Units &u) {
     case Kind::pressure: return ip ? (u.inhg ? "inHg" : "psia") : "Pa";
     case Kind::density: return ip ? "lb/ft³" : "kg/m³";
     case Kind::length: return ip ? "ft" : "m";
+    case Kind::vapour_density: return ip ? (u.grains ? "gr/ft³" : "lb/ft³") : "kg/m³";
     }
     return "";
 }
@@ -98,7 +102,9 @@ inline const char *unit_name(Kind k, const Units &u) {
 // Total pressure (Pa) of the standard atmosphere at altitude z (m above sea
 // level): p = 101.325 kPa · (1 − 2.25577e-5 z)^5.2559, the relation of the
 // ASHRAE Handbook of Fundamentals (psychrometrics chapter), valid from
-// −5000 m to 11 000 m.
+// −5000 m to 11 000 m (the troposphere; above it the temperature no longer
+// falls and the relation no longer holds).
+constexpr double kAltitudeMin = -5000, kAltitudeMax = 11000;  // m
 inline double standard_pressure(double z) {
     return 101325 * std::pow(1 - 2.25577e-5 * z, 5.2559);
 }

@@ -3,6 +3,16 @@
 set_target_properties(zyr_ah PROPERTIES PREFIX "")
 set(ZYR_AH_DEF ${PROJECT_SOURCE_DIR}/src/zyr_ah.def)
 
+# Version resource: what Explorer shows under Properties > Details.
+enable_language(RC)
+if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+  set(ZYR_AH_BITNESS "32-bit (x86)")
+else()
+  set(ZYR_AH_BITNESS "64-bit (x64)")
+endif()
+configure_file(${CMAKE_CURRENT_LIST_DIR}/zyr_ah.rc.in ${CMAKE_CURRENT_BINARY_DIR}/zyr_ah.rc @ONLY)
+target_sources(zyr_ah PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/zyr_ah.rc)
+
 if(NOT MINGW)
   target_sources(zyr_ah PRIVATE ${ZYR_AH_DEF})
   return()
@@ -11,6 +21,9 @@ endif()
 # A plain Windows has no libgcc or libstdc++ DLL.  The library calls neither,
 # but g++ would make the DLL import libgcc's; link them in instead.
 target_link_options(zyr_ah PRIVATE -static-libgcc -static-libstdc++)
+# Reproducible: no link time in the PE header or the export directory, so
+# two builds of the same sources give the same bytes.
+target_link_options(zyr_ah PRIVATE -Wl,--no-insert-timestamp)
 
 if(NOT CMAKE_SIZEOF_VOID_P EQUAL 4)
   target_sources(zyr_ah PRIVATE ${ZYR_AH_DEF})
@@ -47,5 +60,10 @@ file(GENERATE OUTPUT ${ZYR_AH_STDCALL_DEF} CONTENT "${_zyr_def}")
 target_sources(zyr_ah PRIVATE ${ZYR_AH_STDCALL_DEF})
 target_link_options(zyr_ah PRIVATE -Wl,--kill-at)
 add_custom_command(TARGET zyr_ah POST_BUILD
-  COMMAND ${CMAKE_DLLTOOL} -k -d ${ZYR_AH_STDCALL_DEF} -D zyr_ah.dll -l $<TARGET_LINKER_FILE:zyr_ah>
+  # Reproducible: the import library's internal symbols are named after the
+  # -l argument (so no directory in it) and its members after --temp-prefix
+  # (by default the process id).
+  COMMAND ${CMAKE_DLLTOOL} -k -d ${ZYR_AH_STDCALL_DEF} -D zyr_ah.dll -l $<TARGET_LINKER_FILE_NAME:zyr_ah>
+          --temp-prefix zyr_ah
+  WORKING_DIRECTORY $<TARGET_LINKER_FILE_DIR:zyr_ah>
   COMMENT "Import library with stdcall-decorated symbols")

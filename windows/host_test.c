@@ -1,7 +1,10 @@
-/* host_test.exe - loads zyr_ah.dll the way a Windows host does and checks the
- * contract of every export at the machine level:
+/* host_test.exe [PATH\zyr_ah.dll] - loads zyr_ah.dll (by default the one
+ * that Windows finds, first beside the program) the way a Windows host does
+ * and checks the contract of every export at the machine level:
  *   - the export directory: module name, ordinal base 1, the nineteen names
  *     undecorated and at their ordinals; imports from system DLLs only;
+ *   - the version resource, read as Explorer's Properties > Details does:
+ *     this build's version, product name, licence and bitness;
  *   - GetProcAddress by name and by ordinal give the same address;
  *   - loading on a thread with 53-bit precision keeps that control word;
  *   - for every call: the stack pointer moves by exactly the argument bytes
@@ -17,7 +20,9 @@
 #include <stddef.h>
 #include <stdint.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
+#include <wchar.h>
 
 #include "host_cases.h"
 #include "host_expected.h"
@@ -327,6 +332,57 @@ static void check_image(void) {
   }
 }
 
+/* The version resource: the numbers and strings that Explorer shows, against
+ * the version this program was built with (ZYR_AH_VERSION*, from project()). */
+static void check_version(void) {
+  wchar_t path[MAX_PATH];
+  DWORD n = GetModuleFileNameW(dll, path, MAX_PATH), handle;
+  DWORD size = n ? GetFileVersionInfoSizeW(path, &handle) : 0;
+  void *info = size ? malloc(size) : NULL;
+  CHECK(info && GetFileVersionInfoW(path, 0, size, info), "no version resource in %ls (error %lu)", path,
+        (unsigned long)GetLastError());
+  if (!info) return;
+  VS_FIXEDFILEINFO *fixed = NULL;
+  UINT len = 0;
+  CHECK(VerQueryValueW(info, L"\\", (void **)&fixed, &len) && len >= sizeof *fixed &&
+            fixed->dwSignature == VS_FFI_SIGNATURE,
+        "no fixed version information");
+  if (fixed && len >= sizeof *fixed) {
+    DWORD ms = MAKELONG(ZYR_AH_VERSION_MINOR, ZYR_AH_VERSION_MAJOR), ls = MAKELONG(0, ZYR_AH_VERSION_PATCH);
+    CHECK(fixed->dwFileVersionMS == ms && fixed->dwFileVersionLS == ls, "file version %08lX.%08lX, want %08lX.%08lX",
+          (unsigned long)fixed->dwFileVersionMS, (unsigned long)fixed->dwFileVersionLS, (unsigned long)ms,
+          (unsigned long)ls);
+    CHECK(fixed->dwProductVersionMS == ms && fixed->dwProductVersionLS == ls, "product version %08lX.%08lX",
+          (unsigned long)fixed->dwProductVersionMS, (unsigned long)fixed->dwProductVersionLS);
+    CHECK(fixed->dwFileType == VFT_DLL && fixed->dwFileOS == VOS_NT_WINDOWS32 && !fixed->dwFileFlags,
+          "file type %lu, OS %08lX, flags %lX", (unsigned long)fixed->dwFileType, (unsigned long)fixed->dwFileOS,
+          (unsigned long)fixed->dwFileFlags);
+  }
+  /* The strings of the one language listed, as Explorer looks them up. */
+  WORD *lang = NULL;
+  CHECK(VerQueryValueW(info, L"\\VarFileInfo\\Translation", (void **)&lang, &len) && len == 4 &&
+            lang[0] == 0x0409 && lang[1] == 1200,
+        "translation is not US English, Unicode");
+  static const struct { const wchar_t *name, *want; int whole; } strings[] = {
+    {L"FileVersion", L"" ZYR_AH_VERSION, 1},
+    {L"ProductVersion", L"" ZYR_AH_VERSION, 1},
+    {L"ProductName", L"zyr_ah", 1},
+    {L"OriginalFilename", L"zyr_ah.dll", 1},
+    {L"LegalCopyright", L"MIT licence", 0},
+    {L"FileDescription", sizeof(void *) == 4 ? L"32-bit (x86)" : L"64-bit (x64)", 0},
+  };
+  for (size_t i = 0; i < sizeof strings / sizeof *strings; i++) {
+    wchar_t key[64];
+    const wchar_t *got = NULL;
+    swprintf(key, 64, L"\\StringFileInfo\\040904B0\\%ls", strings[i].name);
+    if (!VerQueryValueW(info, key, (void **)&got, &len) || !len) got = L"(missing)";
+    CHECK(strings[i].whole ? !wcscmp(got, strings[i].want) : wcsstr(got, strings[i].want) != NULL,
+          "%ls is '%ls', want %s'%ls'", strings[i].name, got, strings[i].whole ? "" : "one with ", strings[i].want);
+    printf("%ls: %ls\n", strings[i].name, got);
+  }
+  free(info);
+}
+
 static double psat(uint16_t cw, double t) {
   double r = 0;
   call(15, cw, t, 0, 0, NULL, &r);
@@ -388,21 +444,30 @@ static void check_table(void) {
   printf("%u calls compared with the Linux build, %d differ\n", (unsigned)(ZYR_NCASES * ZYR_NCW), mismatched);
 }
 
-int main(void) {
+int main(int argc, char **argv) {
   setvbuf(stdout, NULL, _IONBF, 0);
+  const char *dll_path = argc > 1 ? argv[1] : "zyr_ah.dll";
   /* The exe's start-up set its own word; load under 53-bit precision, with
    * a division-by-zero flag pending that loading clears. */
   set_cw(0x027F);
   __asm__ volatile("fldz\n\tfld1\n\tfdivp\n\tfstp %%st(0)" : : : "memory");
   uint16_t sw_before_load;
   __asm__ volatile("fnstsw %0" : "=m"(sw_before_load));
-  dll = LoadLibraryA("zyr_ah.dll");
+  dll = LoadLibraryA(dll_path);
   uint16_t cw_after_load = get_cw(), sw_after_load;
   __asm__ volatile("fnstsw %0" : "=m"(sw_after_load));
   if (!dll) {
-    printf("FAIL: LoadLibrary(zyr_ah.dll): error %lu\n", (unsigned long)GetLastError());
+    printf("FAIL: LoadLibrary(%s): error %lu\n", dll_path, (unsigned long)GetLastError());
     return 1;
   }
+  /* The file asked for, not another zyr_ah.dll that Windows found first. */
+  char loaded[MAX_PATH] = "", wanted[MAX_PATH] = "";
+  GetModuleFileNameA(dll, loaded, MAX_PATH);
+  if (argc > 1) {
+    GetFullPathNameA(dll_path, MAX_PATH, wanted, NULL);
+    CHECK(!_stricmp(loaded, wanted), "loaded %s, not %s", loaded, wanted);
+  }
+  printf("loaded %s\n", loaded);
   CHECK(cw_after_load == 0x027F, "control word %04X after loading under 027F", cw_after_load);
   CHECK((sw_before_load & 0x04) && !(sw_after_load & 0x3F), "exception flags %02X before loading, %02X after",
         sw_before_load & 0x3F, sw_after_load & 0x3F);
@@ -415,6 +480,7 @@ int main(void) {
   }
   if (failures) return 1;
   check_image();
+  check_version();
 
   /* The documented saturation pressures, 53-bit right after the load. */
   struct { uint16_t cw; double t, want; } psat_figures[] = {

@@ -1,7 +1,10 @@
-"""Checks the VBA Declare statements against the C header: the same nineteen
-functions, argument counts, types, ByVal/ByRef and names, in both the
-VBA7 (PtrSafe) and the older branch.  No Office runs here, so this is what
-keeps the module honest.  Usage: check_vba_declares.py CC HEADER MODULE.BAS"""
+"""Checks the VBA module against the C header: the Declare statements (the
+same nineteen functions, argument counts, types, ByVal/ByRef and names, in
+both the VBA7 (PtrSafe) and the older branch), and the worksheet functions'
+dispatch (every function reached under its own name, with the worksheet's
+numbers in argument order and the state's seven variables in output order).
+No Office runs here, so this is what keeps the module honest.
+Usage: check_vba_declares.py CC HEADER MODULE.BAS"""
 import re
 import subprocess
 import sys
@@ -76,12 +79,66 @@ def problems(protos, module_text):
     return out
 
 
-class Declares(unittest.TestCase):
+# A dispatch line of a worksheet function: Case "tshr": ok = zyr_tshr(...)
+CASE = re.compile(r'^\s*Case "(\w+)":[^\n]*?\b(zyr_\w+)\(', re.M)
+
+
+def call_arguments(text, start):
+    """The comma-separated arguments of the call whose '(' precedes start."""
+    depth, args, arg = 1, [], ""
+    for ch in text[start:]:
+        depth += {"(": 1, ")": -1}.get(ch, 0)
+        if depth == 0 or (ch == "," and depth == 1):
+            args.append(arg.strip())
+            arg = ""
+            if depth == 0:
+                return args
+        else:
+            arg += ch
+    raise AssertionError("unclosed call at %d" % start)
+
+
+def dispatch_problems(protos, module_text):
+    """Every way the worksheet functions' dispatch misses or miscalls a function:
+    each is called once, under a Case of its own name, with the worksheet's
+    numbers x(0), x(1), ... for its by-value arguments and the state's
+    variables s(0)..s(6) for its outputs, whose symbols list the header's
+    outputs in order."""
+    out, seen = [], {}
+    for m in CASE.finditer(module_text):
+        label, name = m.groups()
+        seen[name] = seen.get(name, 0) + 1
+        if name != "zyr_" + label:
+            out.append('Case "%s" calls %s' % (label, name))
+        if name not in protos:
+            out.append("%s is not in the header" % name)
+            continue
+        params = protos[name][1]
+        by_value = sum(not by_ref for _, _, by_ref in params)
+        want = ["x(%d)" % i for i in range(by_value)] + ["s(%d)" % i for i in range(len(params) - by_value)]
+        got = call_arguments(module_text, m.end())
+        if got != want:
+            out.append("%s called with (%s), want (%s)" % (name, ", ".join(got), ", ".join(want)))
+    for name in sorted(protos):
+        if seen.get(name, 0) != 1:
+            out.append("%s is dispatched %d times" % (name, seen.get(name, 0)))
+    outputs = [a[0] for a in protos["zyr_tshr"][1] if a[2]]
+    m = re.search(r"symbols = Array\(([^)]*)\)", module_text)
+    symbols = re.findall(r'"(\w+)"', m.group(1)) if m else []
+    if symbols != outputs:
+        out.append("worksheet symbols %s, the header's outputs are %s" % (symbols, outputs))
+    return out
+
+
+class Module(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.protos = header_prototypes(CC, HEADER)
         with open(MODULE, newline="") as f:
             cls.text = f.read()
+
+
+class Declares(Module):
 
     def test_header_has_the_nineteen_functions(self):
         self.assertEqual(len(self.protos), 19)
@@ -111,6 +168,28 @@ class Declares(unittest.TestCase):
             with self.subTest(what):
                 self.assertIn(old, joined)
                 found = problems(self.protos, joined.replace(old, new, 1))
+                self.assertTrue(any(complaint in p for p in found), found)
+
+
+class WorksheetDispatch(Module):
+    def test_every_function_is_dispatched_by_its_name(self):
+        self.assertEqual(dispatch_problems(self.protos, self.text), [])
+
+    def test_each_kind_of_dispatch_fault_is_caught(self):
+        outs = "s(0), s(1), s(2), s(3), s(4), s(5), s(6)"
+        mutations = [
+            ("wrong calculator", 'Case "hrth": ok = zyr_hrth(', 'Case "hrth": ok = zyr_hth(',
+             'Case "hrth" calls zyr_hth'),
+            ("calculator left out", 'Case "trth":', "' Case \"trth\":", "zyr_trth is dispatched 0 times"),
+            ("outputs swapped", "zyr_tsom(x(0), x(1), x(2), " + outs,
+             "zyr_tsom(x(0), x(1), x(2), " + outs.replace("s(0), s(1)", "s(1), s(0)"), "zyr_tsom called with"),
+            ("inputs swapped", "zyr_humspe(x(0), x(1))", "zyr_humspe(x(1), x(0))", "zyr_humspe called with"),
+            ("symbols reordered", '"hr", "om"', '"om", "hr"', "worksheet symbols"),
+        ]
+        for what, old, new, complaint in mutations:
+            with self.subTest(what):
+                self.assertIn(old, self.text)
+                found = dispatch_problems(self.protos, self.text.replace(old, new, 1))
                 self.assertTrue(any(complaint in p for p in found), found)
 
 

@@ -36,7 +36,7 @@ install)
     build=$2 stage=$3 libdir=$4
     rm -rf "$stage"
     cmake --install "$build" --prefix "$stage"
-    for f in include/zyr_ah.h "$libdir/libzyr_ah.so" share/zyr_ah/zyr_ah.def \
+    for f in include/zyr_ah.h "$libdir/libzyr_ah.so" share/zyr_ah/zyr_ah.def share/doc/zyr_ah/LICENSE \
              "$libdir/pkgconfig/zyr_ah.pc" "$libdir/cmake/zyr_ah/zyr_ahConfig.cmake" \
              "$libdir/cmake/zyr_ah/zyr_ahConfigVersion.cmake" bin/zyr-ah; do
         test -e "$stage/$f" || { echo "FAIL: not installed: $f" >&2; exit 1; }

@@ -411,7 +411,7 @@ class Options(unittest.TestCase):
         with open("/dev/full", "w") as full:
             r = subprocess.run([EXE, "chart"], stdout=full, stderr=subprocess.PIPE, text=True)
         self.assertEqual(r.returncode, 3)
-        self.assertIn("cannot write the SVG", r.stderr)
+        self.assertEqual(r.stderr, "zyr-ah: cannot write the output: No space left on device\n")
 
 
 class ImperialUnits(Pixels):

@@ -1,9 +1,14 @@
 """Runs the zyr-ah executable as a user would: arguments in, exit status,
 stdout and stderr out.  Usage: test_cli.py ZYR_AH_EXE VERSION [unittest args]."""
+import csv
+import io
 import json
 import math
 import os
 import re
+import resource
+import select
+import signal
 import subprocess
 import sys
 import tempfile
@@ -20,6 +25,19 @@ TSHR_20_05 = {"ts": "20", "th": "13.762", "tr": "9.2682", "hr": "0.5",
 
 def run(*args, stdin=None):
     return subprocess.run([EXE, *args], input=stdin, capture_output=True, text=True)
+
+
+def run_bytes(*args, stdin=b"", **kw):
+    """The tool with bytes in and out; extra keywords go to subprocess.run."""
+    kw.setdefault("stdout", subprocess.PIPE)
+    return subprocess.run([EXE, *args], input=stdin, stderr=subprocess.PIPE, **kw)
+
+
+def json_lines(text):
+    return [json.loads(l) for l in text.splitlines()]
+
+
+SANITIZED = bool(os.environ.get("ZYR_AH_SANITIZED"))
 
 
 def close_to_digits(got, published):
@@ -281,6 +299,543 @@ class Batch(unittest.TestCase):
         if not os.environ.get("ZYR_AH_SANITIZED"):
             self.assertLess(peaks[1], 16 * 1024, "peak RSS KiB at 10%% and 90%%: %s" % peaks)
         self.assertLess(peaks[1] - peaks[0], 1024, "peak RSS KiB at 10%% and 90%%: %s" % peaks)
+
+
+    def test_answers_each_line_while_the_writer_waits(self):
+        # A co-process: one line in, wait for its answer, the next line.
+        proc = subprocess.Popen([EXE, "tshr"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                stderr=subprocess.DEVNULL)
+        got = b""
+
+        def answer(line, row_start):
+            nonlocal got
+            proc.stdin.write(line)
+            proc.stdin.flush()
+            deadline = 30
+            while not re.search(rb"(^|\n)" + row_start + rb"[^\n]*\n", got):
+                ready, _, _ = select.select([proc.stdout], [], [], deadline)
+                self.assertTrue(ready, "no answer to %r while the writer waits; got %r" % (line, got))
+                chunk = os.read(proc.stdout.fileno(), 65536)
+                self.assertTrue(chunk, got)
+                got += chunk
+
+        try:
+            answer(b"20,0.5\n", rb"1,20,13\.76")
+            answer(b"25 0.4\r", rb"2,25,")      # a lone CR ends the line at once
+            answer(b"\n30,0.3\r\n", rb"3,30,")  # ... and the LF after it is not a line
+        finally:
+            proc.stdin.close()
+            got += proc.stdout.read()
+            self.assertEqual(proc.wait(), 0)
+        self.assertEqual([l.split(b",")[0] for l in got.splitlines()], [b"line", b"1", b"2", b"3"])
+
+    def test_memory_follows_the_longest_line_whatever_it_holds(self):
+        # A 10 MiB line 2 must go through with the heap limited (RLIMIT_DATA)
+        # to three times the line and 16 MiB.  A sanitizer's allocator needs more.
+        n = 10 << 20
+        limit = 3 * n + (16 << 20)
+        lines = {  # line 2, and what is said of it
+            "commas": (b",", None),  # no fields: a blank line
+            "numbers and commas": (b"1,", rb"line 2, field 4: extra value '1'"),
+            "numbers and blanks": (b"1 ", rb"line 2, field 4: extra value '1'"),
+            "one long number": (b"1", rb"line 2, field 1: ts is out of the range"),
+        }
+        for name, (unit, said) in lines.items():
+            with self.subTest(line=name), tempfile.TemporaryFile() as f:
+                f.write(b"20,0.5\n" + unit * (n // len(unit)) + b"\n25,0.4\n")
+                f.seek(0)
+                r = subprocess.run([EXE, "tshr"], stdin=f, capture_output=True, preexec_fn=None if SANITIZED
+                                   else lambda: resource.setrlimit(resource.RLIMIT_DATA, (limit, limit)))
+                self.assertEqual(r.returncode, 2 if said else 0, r.stderr[-300:])
+                self.assertEqual([row.split(b",")[0] for row in r.stdout.splitlines()], [b"line", b"1", b"3"])
+                if said:
+                    self.assertRegex(r.stderr, said)
+                self.assertLess(len(r.stderr), 200, "the line is not echoed whole")
+
+    def test_line_ends_byte_order_mark_and_trailing_empty_fields(self):
+        cases = [  # (input, line numbers answered, messages)
+            (b"\xef\xbb\xbf20,0.5\n25,0.4\n", ["1", "2"], []),  # Excel's "CSV UTF-8"
+            (b"20,0.5\r25,0.4\r30,0.3", ["1", "2", "3"], []),   # lone CR, no end on the last
+            (b"20,0.5\r\n25,0.4\r30,0.3\n\r35,0.2\n", ["1", "2", "3", "5"], []),
+            # One rule: empty fields at the end do not count, however many.
+            (b"20,0.5,\n20,0.5,101325,\n20,0.5,,,\n20 , 0.5 , , \n", ["1", "2", "3", "4"], []),
+            (b",,,\n \t\n20,0.5\n", ["3"], []),
+            (b"20,,90000\n", [], [r"line 1, field 2: missing value for hr"]),
+            (b"20,0.5,,90000\n", [], [r"line 1, field 4: extra value '90000'"]),
+            # A byte-order mark inside the input is a character like any other.
+            (b"20,0.5\n\xef\xbb\xbf25,0.4\n", ["1"], [r"line 2, field 1: ts is not a number: '\\ufeff25'"]),
+        ]
+        for text, answered, messages in cases:
+            with self.subTest(text=text):
+                r = run_bytes("tshr", stdin=text)
+                rows = r.stdout.decode().splitlines()
+                self.assertEqual(rows[0], "line," + ",".join(SYMBOLS) + ",status")
+                self.assertEqual([row.split(",")[0] for row in rows[1:]], answered)
+                errors = r.stderr.decode().splitlines()
+                self.assertEqual(len(errors), len(messages), errors)
+                for e, m in zip(errors, messages):
+                    self.assertRegex(e, m)
+                self.assertEqual(r.returncode, 2 if messages else 0)
+                for row in rows[1:]:  # every one of them the state of its line's numbers
+                    self.assertTrue(row.endswith(",ok"), row)
+        bom = run_bytes("tshr", stdin=b"\xef\xbb\xbf20,0.5\r").stdout
+        self.assertEqual(bom, run_bytes("tshr", stdin=b"20,0.5\n").stdout)
+
+    def test_exit_status_the_highest_wins(self):
+        # 0 all done; 1 a failed (or out-of-range) state; 2 a skipped line; 3 I/O.
+        cases = [("20,0.84\n", 0), ("20,0.8\n", 1), ("20,x\n", 2),
+                 ("20,0.8\n20,x\n", 2), ("20,x\n20,0.8\n20,0.84\n", 2)]
+        for text, status in cases:
+            with self.subTest(text=text):
+                self.assertEqual(run("tsv", stdin=text).returncode, status)
+        self.assertEqual(run("hrh", stdin="0.05,200\n0.5,50\n").returncode, 1)
+        self.assertEqual(run("hrh", stdin="0.05,200\n0.5,x\n").returncode, 2)
+        with open("/dev/full", "wb") as full:
+            r = run_bytes("tsv", stdin=b"20,0.8\n20,x\n", stdout=full)
+        self.assertEqual(r.returncode, 3, r.stderr)
+        helptext = run("--help").stdout
+        self.assertRegex(" ".join(helptext.split()), r"Where several apply the highest wins")
+
+
+class InputOutputErrors(unittest.TestCase):
+    """Every write, the final flush and the close are checked, and so is every read."""
+
+    def assert_io_error(self, r, what, why):
+        self.assertEqual(r.returncode, 3, r.stderr)
+        self.assertRegex(r.stderr.decode(), r"^zyr-ah: cannot %s: %s\n$" % (what, why))
+
+    def test_a_full_device(self):
+        batch = "".join("%d,15\n" % (20 + i % 10) for i in range(20000)).encode()
+        cases = [(["tshr", "20", "0.5"], b""), (["psat", "25"], b""), (["--help"], b""), (["--version"], b""),
+                 (["hrh", "0.5", "50", "--json"], b""), (["tsth"], batch), (["tsth", "--json"], batch),
+                 (["mix", "tshr", "30", "0.5", "1", "tshr", "20", "0.5", "1"], b"")]
+        with open("/dev/full", "wb") as full:
+            for args, stdin in cases:
+                with self.subTest(args=args):
+                    r = run_bytes(*args, stdin=stdin, stdout=full)
+                    self.assert_io_error(r, "write the output", "No space left on device")
+
+    def test_a_disk_that_fills_up(self):
+        # A file-size limit of 64 KiB stands for a small disk: the write that
+        # crosses it fails (EFBIG, with SIGXFSZ ignored), and the tool says so.
+        def limit():
+            signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+            resource.setrlimit(resource.RLIMIT_FSIZE, (65536, 65536))
+
+        batch = "".join("%d,15\n" % (20 + i % 10) for i in range(10000)).encode()
+        with tempfile.TemporaryFile() as f:
+            r = run_bytes("tsth", stdin=batch, stdout=f, preexec_fn=limit)
+            self.assert_io_error(r, "write the output", "File too large")
+            self.assertEqual(os.fstat(f.fileno()).st_size, 65536)
+
+    def test_closed_standard_output(self):
+        for args in (["tshr", "20", "0.5"], ["--help"], ["tsth", "--json"]):
+            with self.subTest(args=args):
+                r = run_bytes(*args, stdin=b"20,15\n", stdout=None, preexec_fn=lambda: os.close(1))
+                self.assert_io_error(r, "write the output", "Bad file descriptor")
+        # Nothing to write (a failed state shows no table): no output error.
+        r = run_bytes("tsv", "20", "0.8", stdout=None, preexec_fn=lambda: os.close(1))
+        self.assertEqual(r.returncode, 1, r.stderr)
+
+    def test_read_errors_are_not_the_end_of_the_input(self):
+        directory = os.open("/", os.O_RDONLY)
+        try:
+            r = subprocess.run([EXE, "tshr"], stdin=directory, capture_output=True)
+        finally:
+            os.close(directory)
+        self.assert_io_error(r, "read the input", "Is a directory")
+        self.assertEqual(r.stdout, b"line," + ",".join(SYMBOLS).encode() + b",status\n")
+        r = subprocess.run([EXE, "tshr"], capture_output=True, preexec_fn=lambda: os.close(0))
+        self.assert_io_error(r, "read the input", "Bad file descriptor")
+
+
+class Numbers(unittest.TestCase):
+    """One parser for every number: positions, options and batch fields."""
+
+    def test_what_is_not_a_number_anywhere(self):
+        bad = [("", "is not a number"), ("0x1p3", "is not a number"), ("1e400", "is out of the range of a double"),
+               ("5Pa", "is not a number"), ("1e", "is not a number"), ("++5", "is not a number"),
+               (" 5", "is not a number"), ("1,5", "is not a number")]
+        for text, why in bad:
+            with self.subTest(text=text):
+                quoted = re.escape("'%s'" % text)
+                for args, where in [(["tshr", "20", text], "argument 2: hr"),
+                                    (["tshr", "20", "0.5", "-p", text], "-p: the pressure"),
+                                    (["--altitude", text, "tshr", "20", "0.5"], "--altitude"),
+                                    (["--units", "ip", "tshr", "68", "0.5", "-p", text], "-p: the pressure")]:
+                    r = run(*args)
+                    self.assertEqual((r.returncode, r.stdout), (2, ""), (args, r.stderr))
+                    self.assertRegex(r.stderr, "^zyr-ah: %s %s: %s\n$" % (re.escape(where), why, quoted))
+                if text and not re.search(r"[\s,]", text):  # a batch field cannot hold blanks or commas
+                    r = run("tshr", stdin="20,0.5,%s\n" % text)
+                    self.assertEqual(r.returncode, 2)
+                    self.assertRegex(r.stderr, "line 1, field 3: p %s: %s; line skipped" % (why, quoted))
+
+    def test_a_number_means_the_same_everywhere(self):
+        for text in ("90000", "+9e4", "9.0E+04", "90000.000"):
+            with self.subTest(text=text):
+                option = json.loads(run("tshr", "20", "0.5", "-p", text, "--json").stdout)
+                field = json_lines(run("tshr", "--json", stdin="20 0.5 %s\n" % text).stdout)[0]
+                del field["line"]
+                self.assertEqual(option, field)
+                self.assertEqual(option, json.loads(run("tshr", "+20", "5e-1", "-p", "90000", "--json").stdout))
+
+    def test_digits_is_a_whole_number_from_1_to_17(self):
+        for text in ("0", "18", "3.5", "0x10", "", "-1", "nan"):
+            with self.subTest(text=text):
+                r = run("psat", "25", "--digits", text)
+                self.assertEqual(r.returncode, 2)
+                self.assertRegex(r.stderr, r"--digits: '.*' is not a whole number from 1 to 17")
+        self.assertEqual(run("psat", "25", "--digits", "3e0").stdout, "3.17e+03\n")
+
+
+class Messages(unittest.TestCase):
+    """Offending input is quoted: escaped where a terminal would act on it, cut when long."""
+
+    def assert_printable(self, err):
+        self.assertFalse(re.search(rb"[\x00-\x09\x0b-\x1f\x7f]", err), err)
+        self.assertNotIn("\u202e".encode(), err)
+
+    def test_control_bytes_and_invisible_characters_are_escaped(self):
+        cases = [  # (arguments, batch input, what the message shows)
+            (["tshr", "20", "\x1b[2J"], None, r"argument 2: hr is not a number: '\\x1b\[2J'"),
+            (["tshr", "20", "a\u202eb\u200b"], None, r"'a\\u202eb\\u200b'"),
+            (["fr\x07ob", "1", "2"], None, r"unknown command 'fr\\x07ob'"),
+            (["tshr", "20", "0.5", "--bo\x1bgus"], None, r"--bo\\x1bgus"),
+            (["tshr", "20", "it's"], None, r"'it\\'s'"),
+            (["tshr"], b"20,\x1b[31mred\x00x\n", r"line 1, field 2: hr is not a number: '\\x1b\[31mred\\x00x'"),
+            (["tshr"], b"20,\xff\xfe\xc2\x9b\n", r"'\\xff\\xfe\\u009b'"),   # not UTF-8; a C1 control
+            (["tshr"], b"20,50\xc2\xb0C\n", r"'50°C'"),                  # UTF-8 stays as it is
+            (["tshr"], b"20\t0.5\t1\t2\n", r"extra value '2'"),
+        ]
+        for args, stdin, shown in cases:
+            with self.subTest(args=args, stdin=stdin):
+                r = run_bytes(*args, stdin=stdin or b"")
+                self.assertEqual(r.returncode, 2)
+                self.assert_printable(r.stderr)
+                self.assertRegex(r.stderr.decode(), shown)
+
+    def test_long_values_are_shortened(self):
+        long = "9" * 100000
+        cases = [(["tshr", "20", "x" + long], b"", r"'x9{39}…' \(100001 bytes\)"),
+                 (["tshr"], b"20," + long.encode() + b"\n", r"'9{40}…' \(100000 bytes\)"),
+                 (["frob" + long], b"", r"'frob9{36}…' \(100004 bytes\)")]
+        for args, stdin, shown in cases:
+            with self.subTest(shown=shown):
+                r = run_bytes(*args, stdin=stdin)
+                self.assertEqual(r.returncode, 2)
+                self.assertLess(len(r.stderr), 400, r.stderr[:400])
+                self.assertRegex(r.stderr.decode(), shown)
+
+
+
+# The I-P units from their definitions (independent of the tool's constants).
+LB = 0.45359237                    # kg
+FT = 0.3048                        # m
+BTU_PER_LB = 2.326                 # kJ/kg (International Table Btu)
+PSI = LB * 9.80665 / 0.0254 ** 2   # Pa: lbf/in²
+INHG = 3386.389                    # Pa: conventional inch of mercury
+H_DRY_0F = 1.006 * (0 - 32) / 1.8  # kJ/kg: the library's dry air at 0 °F
+
+
+def to_ip(sym, x, grains=False, inhg=False):
+    """An SI value as the I-P value of the same quantity."""
+    if sym in ("ts", "th", "tr", "t", "tsat"):
+        return x * 1.8 + 32
+    if sym in ("om", "humspe"):
+        return x * 7000 if grains else x
+    if sym == "v":
+        return x * LB / FT ** 3
+    if sym in ("h", "enthalp"):
+        return (x - H_DRY_0F) / BTU_PER_LB
+    if sym in ("p", "pv", "psat"):
+        return x / (INHG if inhg else PSI)
+    if sym == "rho":
+        return x * FT ** 3 / LB
+    if sym == "dv":
+        return x * FT ** 3 / LB * (7000 if grains else 1)
+    return x  # hr, mu
+
+
+def to_si(sym, x, grains=False, inhg=False):
+    one = to_ip(sym, 1.0, grains, inhg) - to_ip(sym, 0.0, grains, inhg)
+    return (x - to_ip(sym, 0.0, grains, inhg)) / one
+
+
+def state_json(*args):
+    r = run(*args, "--json")
+    return r, (json.loads(r.stdout) if r.stdout else None)
+
+
+class Units(unittest.TestCase):
+    def test_a_state_given_in_ip_is_the_si_state(self):
+        # The SI state, given as each pair in I-P (psia, or inHg; lb/lb, or
+        # grains), comes back in I-P; converted to SI it is the SI state to the
+        # conversions' rounding (a search may end a step apart: 1e-9).
+        _, ref = state_json("tsom", "27", "0.012", "-p", "90000")
+        options = [((), False, False), (("--grains",), True, False), (("--inhg",), False, True)]
+        for pair in ["tshr", "tstr", "tsth", "tsom", "tsh", "tsv", "hrom", "hrh", "hrtr", "hrth", "omh",
+                     "omth", "htr", "hth", "trth"]:
+            a, b = pair_inputs(pair)
+            _, si = state_json(pair, repr(ref[a]), repr(ref[b]), "-p", "90000")
+            for flags, grains, inhg in options:
+                with self.subTest(pair=pair, flags=flags):
+                    r, ip = state_json("--units", "ip", *flags, pair, repr(to_ip(a, ref[a], grains)),
+                                       repr(to_ip(b, ref[b], grains)), "-p", repr(to_ip("p", 90000.0, inhg=inhg)))
+                    self.assertEqual((r.returncode, ip["status"]), (0, "ok"), r.stderr)
+                    search = pair in ("hrh", "hrth", "hth", "omth", "trth")
+                    for sym in SYMBOLS:
+                        back = to_si(sym, ip[sym], grains)
+                        self.assertTrue(math.isclose(back, si[sym], rel_tol=1e-9 if search else 1e-12,
+                                                     abs_tol=1e-12), (sym, back, si[sym]))
+
+    def test_ip_outputs_are_the_si_outputs_converted(self):
+        # Each kind's factor and datum, against the definitions above.
+        _, si = state_json("tshr", "30", "0.6", "--more")
+        for flags, grains, inhg in [((), False, False), (("--grains", "--inhg"), True, True)]:
+            with self.subTest(flags=flags):
+                _, ip = state_json("--units", "ip", *flags, "tshr", repr(to_ip("ts", 30.0)), "0.6", "--more")
+                for sym in SYMBOLS + ["p", "pv", "mu", "rho", "dv"]:
+                    self.assertTrue(math.isclose(ip[sym], to_ip(sym, si[sym], grains, inhg), rel_tol=1e-13),
+                                    (sym, ip[sym], to_ip(sym, si[sym], grains, inhg)))
+        table = run("--units", "ip", "--grains", "--inhg", "tshr", "86", "0.6", "--more").stdout
+        for unit in ["°F", "gr/lb", "ft³/lb", "Btu/lb", "inHg", "lb/ft³", "gr/ft³"]:
+            self.assertIn(unit, table)
+
+    def test_enthalpy_datum_is_dry_air_at_0F(self):
+        cases = [(["enthalp", "0", "0"], 0.0),                        # dry air at 0 °F
+                 (["enthalp", "32", "0"], 1.006 * 160 / 9 / 2.326),   # ≈ 0.240 Btu/(lb °F) · 32 °F
+                 (["enthalp", "32", "0.01"], (1.006 * 160 / 9 + 25) / 2.326)]  # water counts from 32 °F
+        for args, want in cases:
+            with self.subTest(args=args):
+                got = float(run("--units", "ip", "--digits", "17", *args).stdout)
+                self.assertAlmostEqual(got, want, delta=1e-12)
+        self.assertAlmostEqual(cases[1][1], 0.240 * 32, delta=0.01)
+
+    def test_altitude_gives_the_handbook_standard_atmosphere(self):
+        # ASHRAE Handbook—Fundamentals (2017), ch. 1, Table 1: standard
+        # atmospheric data.  The SI column is the relation's own, to 1 Pa.
+        si = [(-500, 107478), (0, 101325), (500, 95461), (1000, 89875), (1500, 84556),
+              (4000, 61640), (10000, 26436)]
+        for z, kpa in si:
+            with self.subTest(z=z):
+                _, s = state_json("--altitude", str(z), "tshr", "20", "0.5", "--more")
+                self.assertAlmostEqual(s["p"], kpa, delta=1)
+                _, at_p = state_json("-p", repr(s["p"]), "tshr", "20", "0.5", "--more")
+                self.assertEqual(s, at_p)
+        # I-P: feet through metres; the I-P table (the 1976 standard atmosphere
+        # itself) lies within 0.003 psia of the relation up to 10 000 ft.
+        for z, psia in [(-1000, 15.236), (0, 14.696), (1000, 14.175), (3000, 13.173), (10000, 10.108)]:
+            with self.subTest(ft=z):
+                _, s = state_json("--units", "ip", "--altitude", str(z), "tshr", "68", "0.5", "--more")
+                metres = json.loads(run("--altitude", repr(z * FT), "tshr", "20", "0.5", "--more", "--json").stdout)
+                self.assertTrue(math.isclose(s["p"], metres["p"] / PSI, rel_tol=1e-14))
+                self.assertAlmostEqual(s["p"], psia, delta=0.003)
+        _, s = state_json("--units", "ip", "--inhg", "--altitude", "0", "tshr", "68", "0.5", "--more")
+        self.assertAlmostEqual(s["p"], 29.921, delta=0.0005)
+
+    def test_batch_fields_are_in_the_chosen_units(self):
+        r = run("--units", "ip", "tshr", "--json", stdin="68,0.5\n68 0.5 13.053\n")
+        a, b = json_lines(r.stdout)
+        self.assertAlmostEqual(a["ts"], 68.0, delta=1e-12)
+        _, one = state_json("--units", "ip", "tshr", "68", "0.5", "-p", "13.053")
+        del b["line"]
+        self.assertEqual(b, one)
+
+    def test_unit_options_that_do_not_fit(self):
+        cases = [(["--grains", "tshr", "20", "0.5"], r"--grains needs --units ip"),
+                 (["--inhg", "tshr", "20", "0.5"], r"--inhg needs --units ip"),
+                 (["--units", "us", "tshr", "20", "0.5"], r"--units"),
+                 (["--altitude", "1000", "-p", "90000", "tshr", "20", "0.5"], r"excludes"),
+                 (["--altitude", "12000", "tshr", "20", "0.5"], r"outside the standard atmosphere's -5000 m to 11000 m"),
+                 (["--units", "ip", "--altitude", "40000", "tshr", "68", "0.5"], r"-16404\.199 ft to 36089\.239 ft"),
+                 (["--altitude", "1000", "psat", "20"], r"psat does not use a pressure")]
+        for args, message in cases:
+            with self.subTest(args=args):
+                r = run(*args)
+                self.assertEqual((r.returncode, r.stdout), (2, ""))
+                self.assertRegex(r.stderr, message)
+
+
+class Checks(unittest.TestCase):
+    """States that do not reproduce their inputs, and inputs outside the physical domain."""
+
+    def test_a_search_held_at_its_interval_end_is_out_of_range(self):
+        cases = [  # (arguments, what the message says)
+            (["hrh", "0.05", "200"], r"h = 200 kJ/kg is not reached: the state gives 189\.93242 kJ/kg "
+                                     r"\(the dry bulb is searched from -25 °C to 100 °C\)"),
+            (["hrth", "0.5", "60"], r"hr = 0\.5 is not reached: the state gives 1\.66"),  # and supersaturated
+            (["hth", "50", "10"], r"h = 50 kJ/kg is not reached: the state gives 29\.22.*from th = 10 °C to 50 °C"),
+            (["tshr", "-24.5", "0.01"], r"th = -25 °C is the end of the wet-bulb search"),
+            (["tshr", "-30", "0.5"], r"th = -30 °C is the end of the wet-bulb search"),
+            (["omth", "0.0001", "-30"], r"th = -30 °C is not reached: the state gives -29\.668326 °C"),
+        ]
+        for args, message in cases:
+            with self.subTest(args=args):
+                r, s = state_json(*args)
+                self.assertEqual((r.returncode, s["status"]), (1, "out-of-range"), r.stderr)
+                self.assertRegex(r.stderr, r"(?m)^zyr-ah: %s: out of range: %s" % (args[0], message))
+                self.assertIn("out of range", s["warning"])
+                self.assertEqual(set(SYMBOLS) - set(s), set())  # the library's numbers, as they are
+                table = run(*args)
+                self.assertEqual((table.returncode, len(table.stdout.splitlines())), (1, 7))
+                self.assertTrue(run(*args, "--csv").stdout.splitlines()[1].endswith(",out-of-range"))
+        _, s = state_json("hrh", "0.05", "200")
+        self.assertAlmostEqual(s["h"], 189.93242325638184, delta=1e-9)
+
+    def test_no_flag_where_the_searches_find_the_state(self):
+        # States from -20 to 45 °C, 5 to 100 %, given as every pair: none is
+        # flagged (saturated air and 0 °C, where searches end at an interval
+        # end or run to their limit, included).
+        grid = [(t, hr) for t in (-20, -5, 0, 0.5, 10, 20, 32, 45) for hr in (0.05, 0.3, 0.7, 1.0)]
+        states = json_lines(run("tshr", "--json", stdin="".join("%r,%r\n" % g for g in grid)).stdout)
+        self.assertEqual({s["status"] for s in states}, {"ok"})
+        for pair in ["tstr", "tsth", "tsom", "tsh", "tsv", "hrom", "hrh", "hrtr", "hrth", "omh", "omth",
+                     "htr", "hth", "trth"]:
+            a, b = pair_inputs(pair)
+            # Below 0 °C the (h, th) pair has two solutions (see the README).
+            use = [s for s in states if pair != "hth" or s["ts"] > 0]
+            with self.subTest(pair=pair):
+                r = run(pair, "--json", stdin="".join("%r,%r\n" % (s[a], s[b]) for s in use))
+                got = json_lines(r.stdout)
+                flagged = [(g["line"], use[g["line"] - 1]["ts"], use[g["line"] - 1]["hr"])
+                           for g in got if g["status"] != "ok"]
+                self.assertEqual(flagged, [], r.stderr)
+                self.assertEqual(r.returncode, 0, r.stderr)
+
+    def test_inputs_outside_the_physical_domain(self):
+        cases = [  # (arguments, warning, exit status without --strict)
+            (["tshr", "20", "1.2"], r"hr = 1\.2 is outside 0…1", 1),    # and its wet bulb is held at ts
+            (["tshr", "20", "-0.1"], r"hr = -0\.1 is outside 0…1", 0),
+            (["tsth", "20", "25"], r"th = 25 °C is above ts = 20 °C", 0),
+            (["tstr", "20", "25"], r"tr = 25 °C is above ts = 20 °C", 1),
+            (["trth", "15", "10"], r"tr = 15 °C is above th = 10 °C", 1),
+            (["tshr", "20", "0.5", "-p", "101.325"], r"p = 101\.325 Pa is below 10 kPa: not an atmospheric "
+                                                     r"pressure in Pa \(kPa or bar given\?\)", 0),
+            (["--units", "ip", "tshr", "68", "0.5", "-p", "1.01325"], r"p = 1\.01325 psia is below 10 kPa", 0),
+            (["tsom", "20", "-0.001"], r"om = -0\.001 kg/kg is negative", 0),
+            (["tshr", "-300", "0.5"], r"ts = -300 °C is below absolute zero", 0),
+            (["tshr", "nan", "0.5"], r"ts = nan °C is not a finite number", 0),
+            (["tsom", "20", "0.02"], r"the state is supersaturated \(hr = 1\.3", 1),
+        ]
+        for args, warning, status in cases:
+            with self.subTest(args=args):
+                r, s = state_json(*args)
+                self.assertEqual(r.returncode, status, r.stderr)
+                self.assertRegex(r.stderr, r"zyr-ah: \w+: warning: " + warning)
+                self.assertRegex(s["warning"], warning)
+                strict, f = state_json("--strict", *args)
+                self.assertEqual((strict.returncode, f["status"]), (1, "fail"), strict.stderr)
+                self.assertRegex(f["error"], warning + r".*\(--strict\)")
+                self.assertFalse(set(f) & set(SYMBOLS), f)
+                self.assertEqual(run("--strict", *args, "--csv").stdout.splitlines()[1], "," * 7 + "fail")
+        # Plain states say nothing.
+        for args in (["tshr", "20", "0.5"], ["tsth", "20", "20"], ["tshr", "20", "1"], ["tshr", "20", "0"]):
+            r = run("--strict", *args)
+            self.assertEqual((r.returncode, r.stderr), (0, ""), args)
+
+    def test_checks_in_batch_name_the_line(self):
+        r = run("hrh", stdin="0.5,50\n0.05,200\n0.5,50,9000\n")
+        self.assertEqual(r.returncode, 1)
+        self.assertEqual([row.rsplit(",", 1)[1] for row in r.stdout.splitlines()[1:]], ["ok", "out-of-range", "ok"])
+        self.assertRegex(r.stderr, r"^zyr-ah: line 2: hrh: out of range: .*\nzyr-ah: line 3: hrh: warning: p = 9000 Pa is below 10 kPa")
+        r = run("--strict", "hrh", stdin="0.5,50\n1.5,50\n")
+        self.assertEqual(r.stdout.splitlines()[2], "2," + "," * 7 + "fail")
+
+
+class More(unittest.TestCase):
+    def test_more_properties_from_the_library_results(self):
+        for args in (["tshr", "25", "0.4"], ["hrh", "0.5", "50", "-p", "90000"], ["tsth", "-5", "-6"]):
+            with self.subTest(args=args):
+                r, s = state_json(*args, "--more", "--digits", "17")
+                self.assertEqual(list(s), ["status"] + SYMBOLS + ["p", "pv", "mu", "rho", "dv"])
+                p = float(args[args.index("-p") + 1]) if "-p" in args else P0
+                psat = float(run("--digits", "17", "psat", "--", repr(s["ts"])).stdout)
+                om_sat = float(run("humspe", repr(psat), "-p", repr(p), "--digits", "17").stdout)
+                self.assertEqual(s["p"], p)
+                self.assertTrue(math.isclose(s["pv"], s["hr"] * psat, rel_tol=1e-15))
+                self.assertTrue(math.isclose(s["mu"], s["om"] / om_sat, rel_tol=1e-15))
+                self.assertTrue(math.isclose(s["rho"], (1 + s["om"]) / s["v"], rel_tol=1e-15))
+                self.assertTrue(math.isclose(s["dv"], s["om"] / s["v"], rel_tol=1e-15))
+                # The vapour pressure is the one the humidity ratio stands for.
+                self.assertTrue(math.isclose(s["om"], 0.62198 * s["pv"] / (p - s["pv"]), rel_tol=1e-12))
+        _, s = state_json("tshr", "25", "0.4", "--more")
+        self.assertAlmostEqual(s["rho"], 1.18, delta=0.01)       # air near sea level
+        self.assertAlmostEqual(s["dv"], 0.0092, delta=0.0001)    # about 9.2 g/m³
+        self.assertLess(s["mu"], s["hr"])
+        table = run("tshr", "25", "0.4", "--more").stdout.splitlines()
+        self.assertEqual([l.split()[0] for l in table], SYMBOLS + ["p", "pv", "mu", "rho", "dv"])
+        self.assertEqual(run("tshr", stdin="25,0.4\n", *["--more"]).stdout.splitlines()[0],
+                         "line," + ",".join(SYMBOLS) + ",p,pv,mu,rho,dv,status")
+        r = run("psat", "25", "--more")
+        self.assertEqual(r.returncode, 2)
+        self.assertRegex(r.stderr, r"--more adds properties of a state")
+
+
+class Mix(unittest.TestCase):
+    def test_mixing_by_mass_and_energy_balance(self):
+        # By hand: 1 kg/s at 30 °C, 0.015 kg/kg with 3 kg/s at 20 °C, 0.005 kg/kg:
+        #   om = (0.015 + 3·0.005)/4 = 0.0075
+        #   h1 = 1.006·30 + (1.829·30 + 2500)·0.015 = 68.50305
+        #   h2 = 1.006·20 + (1.829·20 + 2500)·0.005 = 32.8029
+        #   h  = (68.50305 + 3·32.8029)/4 = 41.7279375
+        #   ts = (h − 2500·om)/(1.829·om + 1.006) = 22.97794/1.0197175
+        om, h = 0.0075, 41.7279375
+        ts = (h - 2500 * om) / (1.829 * om + 1.006)
+        self.assertAlmostEqual(ts, 22.533, delta=0.001)
+        for flows in (("1", "3"), ("0.25", "0.75"), ("1000", "3000")):
+            with self.subTest(flows=flows):
+                r, s = state_json("mix", "tsom", "30", "0.015", flows[0], "tsom", "20", "0.005", flows[1])
+                self.assertEqual((r.returncode, s["status"]), (0, "ok"), r.stderr)
+                self.assertTrue(math.isclose(s["om"], om, rel_tol=1e-12), s["om"])
+                self.assertTrue(math.isclose(s["h"], h, rel_tol=1e-12), s["h"])
+                self.assertTrue(math.isclose(s["ts"], ts, rel_tol=1e-12), s["ts"])
+        # The mixture is the state omh gives for that pair; streams may be any pairs.
+        _, direct = state_json("omh", repr(om), repr(h))
+        _, s = state_json("mix", "tsom", "30", "0.015", "1", "tsom", "20", "0.005", "3")
+        for sym in SYMBOLS:
+            self.assertTrue(math.isclose(s[sym], direct[sym], rel_tol=1e-12), sym)
+        _, a = state_json("tshr", "32", "0.4")
+        _, b = state_json("tshr", "24", "0.5")
+        _, by_pairs = state_json("mix", "tshr", "32", "0.4", "1", "tsth", "24", repr(b["th"]), "3")
+        _, by_hr = state_json("mix", "tshr", "32", "0.4", "1", "tshr", "24", "0.5", "3")
+        for sym in SYMBOLS:  # b's wet bulb is a search's answer: equal to 1e-9 or so
+            self.assertTrue(math.isclose(by_pairs[sym], by_hr[sym], rel_tol=1e-7), sym)
+        self.assertTrue(math.isclose(by_hr["om"], (a["om"] + 3 * b["om"]) / 4, rel_tol=1e-12))
+
+    def test_mix_in_batch_in_ip_and_with_more(self):
+        r = run("mix", "tsom", "tsom", "--json", stdin="30,0.015,1,20,0.005,3\n30 0.015 1 20 0.005 3 90000\n")
+        a, b = json_lines(r.stdout)
+        _, single = state_json("mix", "tsom", "30", "0.015", "1", "tsom", "20", "0.005", "3")
+        del a["line"]
+        self.assertEqual(a, single)
+        _, at_p = state_json("mix", "tsom", "30", "0.015", "1", "tsom", "20", "0.005", "3", "-p", "90000")
+        del b["line"]
+        self.assertEqual(b, at_p)
+        _, ip = state_json("--units", "ip", "mix", "tsom", "86", "0.015", "1", "tsom", "68", "0.005", "3")
+        self.assertTrue(math.isclose(to_si("ts", ip["ts"]), single["ts"], rel_tol=1e-12))
+        _, more = state_json("mix", "tsom", "30", "0.015", "1", "tsom", "20", "0.005", "3", "--more")
+        self.assertEqual(set(more) - set(single), {"p", "pv", "mu", "rho", "dv"})
+
+    def test_what_mixing_cannot_do(self):
+        cases = [  # (arguments, exit status, message)
+            (["mix", "tsh", "30", "20", "1", "tshr", "20", "0.5", "1"], 1, r"mix: stream 1: no state \(status 0\)"),
+            (["mix", "tshr", "30", "0.5", "0", "tshr", "20", "0.5", "0"], 1, r"mix: no mixture: the flows"),
+            (["mix", "tshr", "30", "0.5", "-1", "tshr", "20", "0.5", "3"], 0, r"mix: warning: m1 = -1 is not a flow"),
+            # Saturated streams far apart mix to fog: more water than the air holds.
+            (["mix", "tshr", "5", "1", "1", "tshr", "35", "1", "1"], 1, r"mix: warning: the state is supersaturated"),
+            (["mix", "tshr", "30", "0.5", "1", "tshr", "20", "0.5"], 2, r"mix takes mix PAIR A B M PAIR A B M"),
+            (["mix", "psat", "30", "0.5", "1", "tshr", "20", "0.5", "1"], 2, r"mix: stream 1: unknown pair 'psat'; one of: tshr"),
+            (["mix", "tshr", "x", "0.5", "1", "tshr", "20", "0.5", "1"], 2, r"argument 2: ts1 is not a number: 'x'"),
+            (["mix", "tshr", "30", "0.5", "1", "tshr", "20", "0.5", "y"], 2, r"argument 8: m2 is not a number"),
+        ]
+        for args, status, message in cases:
+            with self.subTest(args=args):
+                r = run(*args)
+                self.assertEqual(r.returncode, status, r.stderr)
+                self.assertRegex(r.stderr, r"^zyr-ah: " + message)
+        r = run("mix", "tshr", "tshr", stdin="30,0.5,1,20,0.5\n")
+        self.assertRegex(r.stderr, r"line 1, field 6: missing value for m2 \(mix takes ts1,hr1,m1,ts2,hr2,m2\[,p\]\)")
 
 
 if __name__ == "__main__":

@@ -1,10 +1,13 @@
-"""Moist-air (psychrometric) properties from the zyr_ah library, through ctypes.
+"""Moist-air (psychrometric) properties from the zyr_ah library, through ctypes:
+one state per call, from a DLL or shared library loaded directly (for example
+the 32-bit Windows DLL).  The zyr_ah package (python/) is the fast way, over
+whole arrays; this module needs nothing but the library itself.
 
-    >>> import zyr_ah
-    >>> s = zyr_ah.tshr(20, 0.5)            # dry bulb 20 degC, 50 % relative humidity
+    >>> import zyr_ah_ctypes
+    >>> s = zyr_ah_ctypes.tshr(20, 0.5)     # dry bulb 20 degC, 50 % relative humidity
     >>> round(s.th, 2), round(s.h, 2)
     (13.76, 38.54)
-    >>> round(zyr_ah.hrh(0.5, 50, p=90000).ts, 1)   # any pair; p in Pa, default 101325
+    >>> round(zyr_ah_ctypes.hrh(0.5, 50, p=90000).ts, 1)   # any pair; p in Pa, default 101325
     23.7
 
 Every calculator returns a State (ts, th, tr, hr, om, v, h) and raises

@@ -1,0 +1,387 @@
+"""Moist-air (psychrometric) properties, over NumPy arrays, from the zyr_ah library.
+
+    >>> import zyr_ah
+    >>> s = zyr_ah.tshr(ts=20, hr=0.5)        # 20 °C dry bulb, 50 % relative humidity, sea level
+    >>> s.th, s.h
+    (13.762261464264924, 38.53870080699386)
+    >>> zyr_ah.tshr(ts=[20, 25, 30], hr=0.5, altitude=1500).th   # wet bulbs at 1500 m
+    array([13.32590759, 17.43265717, 21.56033253])
+
+Fifteen state calculators complete a state from two of its seven properties
+and the total pressure: `tshr` (dry bulb and relative humidity), `tstr`,
+`tsth`, `tsom`, `tsh`, `tsv`, `hrom`, `hrh`, `hrtr`, `hrth`, `omh`, `omth`,
+`htr`, `hth`, `trth`, named after the two properties they are given:
+
+    ts  dry-bulb temperature     °C                    (°F with units="IP")
+    th  wet-bulb temperature     °C                    (°F)
+    tr  dew-point temperature    °C, frost point at or below 0 °C  (°F)
+    hr  relative humidity        fraction, 1 = saturation
+    om  humidity ratio           kg/kg dry air         (lb/lb, or grains/lb with grains=True)
+    v   specific volume          m³/kg dry air         (ft³/lb)
+    h   specific enthalpy        kJ/kg dry air, from dry air and liquid water at 0 °C
+                                 (Btu/lb, from dry air at 0 °F and liquid water at 32 °F)
+    p   total pressure           Pa                    (psia, or inHg with inhg=True)
+
+Each returns a State: the seven properties and the status (True where the
+state was completed).  Five functions give single properties: `psat`,
+`tsat`, `humspe`, `enthalp` and `standard_pressure`.
+
+Inputs are numbers or array-likes (NumPy arrays, pandas Series, lists) and
+broadcast together as NumPy does; results have the broadcast shape, and are
+floats when every input is a number.  The loop runs in C++ without the GIL;
+`workers=N` splits it across N threads.  Every value is exactly what the
+library's own call returns for that state, bit for bit.
+"""
+import inspect
+import operator
+import textwrap
+from importlib import metadata
+from inspect import Parameter
+from typing import Any, NamedTuple
+
+import numpy as np
+
+from . import _core
+
+try:
+    __version__ = metadata.version(__name__)
+except metadata.PackageNotFoundError:  # imported from a source tree
+    __version__ = "unknown"
+
+P_STANDARD = 101325.0
+"""Total pressure of the standard atmosphere at sea level (Pa), the default."""
+
+CALCULATORS = dict(_core.CALCULATORS)
+"""Calculator name -> the two properties it is given, in argument order."""
+
+ROUNDING = ("nearest", "down", "up", "zero")
+
+_ERROR_REASON = {
+    "tsh": "ts and h give a negative humidity ratio",
+    "tsv": "ts and v give a humidity ratio that is not positive",
+}
+
+_SYMBOL_DOC = {
+    "ts": "dry-bulb temperature, °C (°F)",
+    "th": "wet-bulb temperature, °C (°F)",
+    "tr": "dew-point temperature, °C (°F); the frost point at or below 0 °C",
+    "hr": "relative humidity, fraction (1 = saturation)",
+    "om": "humidity ratio, kg/kg dry air (lb/lb, or grains/lb)",
+    "v": "specific volume, m³/kg dry air (ft³/lb)",
+    "h": "specific enthalpy, kJ/kg dry air (Btu/lb)",
+}
+
+
+class State(NamedTuple):
+    """A moist-air state: the seven properties and the status.
+
+    Arrays of the inputs' broadcast shape, or floats and a bool for scalar
+    inputs, in the units of the inputs.  Where status is False the
+    calculator found no state (only tsv and tsh can fail) and the seven
+    properties are NaN.
+    """
+
+    ts: Any
+    th: Any
+    tr: Any
+    hr: Any
+    om: Any
+    v: Any
+    h: Any
+    status: Any
+
+
+for _name, _doc in _SYMBOL_DOC.items():
+    getattr(State, _name).__doc__ = _doc
+State.status.__doc__ = "True where the state was completed"
+
+
+class ZyrAhError(ValueError):
+    """A calculator found no state, with errors="raise"."""
+
+
+# ---- Arguments shared by every function -------------------------------------
+
+_OPTIONS = [
+    Parameter("units", Parameter.KEYWORD_ONLY, default="SI"),
+    Parameter("grains", Parameter.KEYWORD_ONLY, default=False),
+    Parameter("inhg", Parameter.KEYWORD_ONLY, default=False),
+    Parameter("workers", Parameter.KEYWORD_ONLY, default=1),
+    Parameter("precision", Parameter.KEYWORD_ONLY, default=None),
+    Parameter("rounding", Parameter.KEYWORD_ONLY, default=None),
+]
+_PRESSURE = [
+    Parameter("p", Parameter.POSITIONAL_OR_KEYWORD, default=None),
+    Parameter("pressure", Parameter.KEYWORD_ONLY, default=None),
+    Parameter("altitude", Parameter.KEYWORD_ONLY, default=None),
+]
+
+_PRESSURE_DOC = """\
+p, pressure : total pressure, Pa (psia, or inHg with inhg=True); default
+    101325 Pa, the standard atmosphere at sea level.  `pressure` is another
+    name for `p`.
+altitude : instead of p, the altitude above sea level, m (ft with
+    units="IP"): the pressure of the standard atmosphere there,
+    101325 Pa * (1 - 2.25577e-5 * z / m) ** 5.2559 (see standard_pressure)."""
+
+_OPTIONS_DOC = """\
+units : "SI" (default) or "IP", for every input and result: °F, lb/lb,
+    ft³/lb, Btu/lb from dry air at 0 °F and liquid water at 32 °F, psia;
+    the I-P conventions of the command-line tool zyr-ah.
+grains : with units="IP", humidity ratios in grains per pound of dry air.
+inhg : with units="IP", pressures in inches of mercury.
+workers : threads to split the states across (default 1); the results do
+    not depend on it.
+precision : 64 or 53: the x87 precision, in bits, of the library's
+    arithmetic for this call (default: the calling thread's own, 64 on
+    Linux x86-64).  53 gives the bits a 32-bit Windows host gets.
+rounding : "nearest", "down", "up" or "zero": the x87 rounding of the
+    library's arithmetic for this call (default: the calling thread's own).
+    precision and rounding set the x87 control word of the computing threads
+    for the call and restore it afterwards; on a platform without an x87
+    unit they raise NotImplementedError."""
+
+
+def _fpu(precision, rounding):
+    """The (precision, rounding) codes of the core: 0 and -1 keep the thread's own."""
+    if precision is None and rounding is None:
+        return 0, -1
+    if not _core.HAS_X87:
+        raise NotImplementedError(
+            "precision= and rounding= set the x87 control word, and this platform's build of "
+            "zyr_ah does not run on an x87 unit; leave them out to use the platform's own arithmetic")
+    if precision not in (None, 53, 64):
+        raise ValueError(f"precision must be 64 or 53 (bits), not {precision!r}")
+    if rounding is not None and rounding not in ROUNDING:
+        raise ValueError(f"rounding must be one of {', '.join(map(repr, ROUNDING))}, not {rounding!r}")
+    return precision or 0, -1 if rounding is None else ROUNDING.index(rounding)
+
+
+def _settings(units, grains, inhg, workers, precision, rounding):
+    if units not in ("SI", "IP"):
+        raise ValueError(f'units must be "SI" or "IP", not {units!r}')
+    if (grains or inhg) and units != "IP":
+        raise ValueError('grains= and inhg= apply to units="IP"')
+    workers = operator.index(workers)
+    if workers < 1:
+        raise ValueError(f"workers must be at least 1, not {workers}")
+    return (units, bool(grains), bool(inhg), workers, *_fpu(precision, rounding))
+
+
+def _pressure(p, pressure, altitude):
+    """The pressure column and how it is given."""
+    if p is not None and pressure is not None:
+        raise TypeError("give p or pressure, not both")
+    p = pressure if p is None else p
+    if p is not None and altitude is not None:
+        raise TypeError("give the pressure or the altitude, not both")
+    if altitude is not None:
+        return altitude, "altitude"
+    if p is not None:
+        return p, "units"
+    return P_STANDARD, "si"
+
+
+def _columns(*values):
+    """Broadcast shape, number of states and flat float64 columns (1 or n values)."""
+    arrays = [np.asarray(v, dtype=np.float64) for v in values]
+    shape = np.broadcast_shapes(*(a.shape for a in arrays))
+    n = int(np.prod(shape, dtype=np.int64))
+    flat = [a.reshape(1) if a.size == 1 else np.ascontiguousarray(np.broadcast_to(a, shape)).reshape(-1)
+            for a in arrays]
+    return shape, n, flat
+
+
+def _shaped(flat, shape):
+    return flat.reshape(shape) if shape else flat[0].item()
+
+
+def _state(name, x, y, pressure, settings, errors):
+    if errors not in ("nan", "raise"):
+        raise ValueError(f'errors must be "nan" or "raise", not {errors!r}')
+    p, p_given = pressure
+    shape, n, (a, b, pv) = _columns(x, y, p)
+    out, ok = _core.state(name, n, a, b, pv, p_given, *settings)
+    if errors == "raise" and not ok.all():
+        i = int(np.argmin(ok))
+        sa, sb = CALCULATORS[name]
+        where = f" at index {np.unravel_index(i, shape)}" if shape else ""
+        given = "altitude" if p_given == "altitude" else "p"
+        raise ZyrAhError(
+            f"{name}({sa}={float(a[i % a.size])!r}, {sb}={float(b[i % b.size])!r}, "
+            f"{given}={float(pv[i % pv.size])!r}){where}: "
+            f"no state (status 0): {_ERROR_REASON.get(name, 'the library found none')}")
+    return State(*(_shaped(row, shape) for row in out), _shaped(ok, shape))
+
+
+# ---- The state calculators ---------------------------------------------------
+
+# What each calculator finds by a search, and when it fails.
+_CALCULATOR_NOTES = {
+    "tshr": "The wet bulb is found by a search between -25 °C and ts.",
+    "tsth": "Closed form: no search.",
+    "hrh": "The dry bulb is found by a search between -25 and 100 °C, then the wet bulb.",
+    "hrth": "The dry bulb is found by a search between -25 and 50 °C.",
+    "hth": "The dry bulb is found by a search between th and 50 °C; at or below 0 °C the pair can "
+           "have two solutions, and the search may return either.",
+    "tsh": "Fails (status False) where ts and h give a negative humidity ratio.",
+    "tsv": "Fails (status False) where ts and v give a humidity ratio that is not positive.",
+}
+
+# Air at 20 °C and 50 % at sea level: every calculator's example is given its
+# pair from this state, to enough digits for hth, whose two inputs nearly
+# determine each other.
+_AIR_20_50 = {"ts": 20, "th": 13.7622615, "tr": 9.2681661, "hr": 0.5, "om": 0.0072612339, "v": 0.83968699,
+              "h": 38.5387008}
+_SHOWN = {"ts": ("20.0", 2), "hr": ("0.5", 3), "th": ("13.76", 2), "h": ("38.54", 2)}
+
+
+def _calculator_doc(name, a, b):
+    shown = [sym for sym in _SHOWN if sym not in (a, b)][:2]
+    note = _CALCULATOR_NOTES.get(name, "The wet bulb is found by a search between -25 °C and the dry bulb.")
+    lines = [
+        f"The moist-air state from the {_SYMBOL_DOC[a].split(',')[0]} {a} and the "
+        f"{_SYMBOL_DOC[b].split(',')[0]} {b}.",
+        "",
+        textwrap.fill(note, 76),
+        "",
+        "Parameters",
+        "----------",
+        f"{a} : {_SYMBOL_DOC[a]}",
+        f"{b} : {_SYMBOL_DOC[b]}",
+        _PRESSURE_DOC,
+        'errors : "nan" (default): a state that cannot be completed is NaN with',
+        '    status False; "raise": raise ZyrAhError instead.',
+        _OPTIONS_DOC,
+        "",
+        "Returns",
+        "-------",
+        "State(ts, th, tr, hr, om, v, h, status): arrays of the inputs' broadcast",
+        "shape, or floats and a bool when every input is a number; units as for",
+        "the inputs.  The state comes from the last calculator of the library's",
+        "chain (tshr or tsth): an input of an earlier one can come back",
+        "recomputed, equal up to rounding or the search tolerance.",
+        "",
+        "Example",
+        "-------",
+        f">>> s = zyr_ah.{name}({a}={_AIR_20_50[a]}, {b}={_AIR_20_50[b]})   # air at 20 °C and 50 %",
+        f">>> round(s.{shown[0]}, {_SHOWN[shown[0]][1]}), round(s.{shown[1]}, {_SHOWN[shown[1]][1]})",
+        f"({_SHOWN[shown[0]][0]}, {_SHOWN[shown[1]][0]})",
+    ]
+    return "\n".join(lines)
+
+
+def _make_calculator(name, a, b):
+    signature = inspect.Signature(
+        [Parameter(a, Parameter.POSITIONAL_OR_KEYWORD), Parameter(b, Parameter.POSITIONAL_OR_KEYWORD),
+         *_PRESSURE, Parameter("errors", Parameter.KEYWORD_ONLY, default="nan"), *_OPTIONS],
+        return_annotation=State)
+
+    def calculator(*args, **kwargs):
+        bound = signature.bind(*args, **kwargs)
+        bound.apply_defaults()
+        v = bound.arguments
+        settings = _settings(v["units"], v["grains"], v["inhg"], v["workers"], v["precision"], v["rounding"])
+        return _state(name, v[a], v[b], _pressure(v["p"], v["pressure"], v["altitude"]), settings, v["errors"])
+
+    calculator.__name__ = calculator.__qualname__ = name
+    calculator.__module__ = __name__
+    calculator.__signature__ = signature
+    calculator.__doc__ = _calculator_doc(name, a, b)
+    return calculator
+
+
+for _name, (_a, _b) in CALCULATORS.items():
+    globals()[_name] = _make_calculator(_name, _a, _b)
+
+
+# ---- Property functions ------------------------------------------------------
+
+def _function(name, x, y=0.0, y_given="si", *, units, grains, inhg, workers, precision, rounding):
+    """Values of a property function; y is unused by those of one argument."""
+    settings = _settings(units, grains, inhg, workers, precision, rounding)
+    shape, n, (cx, cy) = _columns(x, y)
+    return _shaped(_core.function(name, n, cx, cy, y_given, *settings), shape)
+
+
+def psat(t, *, units="SI", grains=False, inhg=False, workers=1, precision=None, rounding=None):
+    """Saturation vapour pressure of water at the temperature t.
+
+    t : temperature, °C (°F with units="IP"); saturation is over liquid water
+        above 0 °C and over ice at and below 0 °C.
+    Returns the pressure, Pa (psia, or inHg).  Options as for tshr.
+
+    >>> zyr_ah.psat(25)
+    3168.3990164394713
+    >>> zyr_ah.psat(0, precision=53)      # as a 32-bit Windows host computes it
+    611.2234388984109
+    """
+    return _function("psat", t, units=units, grains=grains, inhg=inhg, workers=workers, precision=precision,
+                     rounding=rounding)
+
+
+def tsat(pv, *, units="SI", grains=False, inhg=False, workers=1, precision=None, rounding=None):
+    """Saturation temperature at the vapour pressure pv.
+
+    pv : vapour pressure, Pa (psia, or inHg with units="IP").
+    Returns the temperature, °C (°F).  Options as for tshr.
+
+    >>> zyr_ah.tsat(101325)
+    99.55414724834922
+    """
+    return _function("tsat", pv, units=units, grains=grains, inhg=inhg, workers=workers, precision=precision,
+                     rounding=rounding)
+
+
+def humspe(pv, p=None, *, pressure=None, altitude=None, units="SI", grains=False, inhg=False, workers=1,
+           precision=None, rounding=None):
+    """Humidity ratio of air whose vapour pressure is pv at the total pressure p.
+
+    pv : vapour pressure, Pa (psia, or inHg with units="IP").
+    p, pressure, altitude : the total pressure, as for tshr (default 101325 Pa).
+    Returns the humidity ratio, kg/kg dry air (lb/lb, or grains/lb).  Options
+    as for tshr.
+
+    >>> zyr_ah.humspe(2000)
+    0.012524137931034483
+    """
+    y, y_given = _pressure(p, pressure, altitude)
+    return _function("humspe", pv, y, y_given, units=units, grains=grains, inhg=inhg, workers=workers,
+                     precision=precision, rounding=rounding)
+
+
+def enthalp(ts, om, *, units="SI", grains=False, inhg=False, workers=1, precision=None, rounding=None):
+    """Specific enthalpy of moist air at the dry bulb ts and humidity ratio om.
+
+    ts : dry-bulb temperature, °C (°F with units="IP").
+    om : humidity ratio, kg/kg dry air (lb/lb, or grains/lb).
+    Returns the enthalpy, kJ/kg dry air from dry air and liquid water at 0 °C
+    (Btu/lb from dry air at 0 °F and liquid water at 32 °F).  Options as for
+    tshr.
+
+    >>> zyr_ah.enthalp(25, 0.01)
+    50.60725
+    """
+    return _function("enthalp", ts, om, "units", units=units, grains=grains, inhg=inhg, workers=workers,
+                     precision=precision, rounding=rounding)
+
+
+def standard_pressure(altitude, *, units="SI", inhg=False):
+    """Total pressure of the standard atmosphere at an altitude.
+
+    altitude : above sea level, m (ft with units="IP"); the relation
+        101325 Pa * (1 - 2.25577e-5 * z / m) ** 5.2559 of the ASHRAE Handbook
+        of Fundamentals holds from -5000 m to 11 000 m.
+    Returns the pressure, Pa (psia, or inHg with inhg=True): what the
+    calculators use when given altitude= instead of p.
+
+    >>> zyr_ah.standard_pressure(0)
+    101325.0
+    """
+    return _function("standard_pressure", altitude, units=units, grains=False, inhg=inhg, workers=1,
+                     precision=None, rounding=None)
+
+
+__all__ = ["State", "ZyrAhError", "P_STANDARD", "CALCULATORS", "ROUNDING", "psat", "tsat", "humspe", "enthalp",
+           "standard_pressure", *CALCULATORS]
+del _name, _doc, _a, _b

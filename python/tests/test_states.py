@@ -1,0 +1,145 @@
+"""The package against the library's own calls: every calculator and
+property function over random arrays, to the bit; broadcasting; failures and
+NaN; errors="raise"; workers."""
+import numpy as np
+import pytest
+from conftest import ODD, SYMBOLS, assert_same_bits, assert_states_match, random_air
+
+import zyr_ah
+
+
+@pytest.mark.parametrize("name", sorted(zyr_ah.CALCULATORS))
+def test_calculators_equal_the_library_call_by_call(ref, rng, name):
+    # Pairs taken from random physical states (so every calculator sees
+    # inputs that make sense together), then from inputs that make no sense.
+    a, b = zyr_ah.CALCULATORS[name]
+    air, p = random_air(ref, rng, 1500)
+    calc = getattr(zyr_ah, name)
+    want = ref.states(name, air[a], air[b], p)
+    assert_states_match(calc(air[a], air[b], p), *want, f"{name} physical")
+    assert_states_match(calc(air[a], air[b], p, workers=3), *want, f"{name} physical, 3 workers")
+
+    odd_a, odd_b, odd_p = ODD[:, None, None], ODD[None, :, None], np.array([101325.0, np.nan, 0.0])
+    want = ref.states(name, odd_a, odd_b, odd_p)
+    assert_states_match(calc(odd_a, odd_b, odd_p), *want, f"{name} odd inputs")
+
+
+@pytest.mark.parametrize("name, args", [
+    ("psat", (np.r_[np.linspace(-60, 120, 997), ODD],)),
+    ("tsat", (np.r_[np.geomspace(1, 2e5, 997), ODD],)),
+    ("humspe", (np.r_[np.linspace(0, 20000, 997), ODD][:, None], np.array([101325.0, 80000.0, 2000.0]))),
+    ("enthalp", (np.r_[np.linspace(-40, 60, 97), ODD][:, None], np.r_[np.linspace(0, 0.05, 11), ODD])),
+])
+def test_property_functions_equal_the_library_call_by_call(ref, name, args):
+    assert_same_bits(getattr(zyr_ah, name)(*args), ref.function(name, *args), name)
+
+
+def test_broadcasting_gives_numpy_shapes_and_the_state_at_each_index(ref):
+    ts = np.array([[10.0], [20.0], [30.0]])            # (3, 1)
+    hr = np.array([0.2, 0.5, 0.8, 1.0])                 # (4,)
+    p = np.array([[[101325.0]], [[90000.0]]])           # (2, 1, 1)
+    s = zyr_ah.tshr(ts, hr, p)
+    for sym in SYMBOLS + ("status",):
+        assert np.shape(getattr(s, sym)) == (2, 3, 4), sym
+    want, _ = ref.states("tshr", ts, hr, p)
+    for k, sym in enumerate(SYMBOLS):
+        assert_same_bits(getattr(s, sym), want[k], sym)
+    # The state at one index is the scalar call with that index's inputs.
+    assert zyr_ah.tshr(30.0, 0.5, 90000.0) == zyr_ah.State(*(np.asarray(f)[1, 2, 1] for f in s))
+
+
+@pytest.mark.parametrize("inputs, shape", [
+    ((20, 0.5), ()),
+    ((np.float64(20), np.array(0.5)), ()),
+    (([20, 25], 0.5), (2,)),
+    (([[20], [25]], [0.4, 0.5, 0.6]), (2, 3)),
+    ((np.array([20.0]), 0.5), (1,)),
+    ((np.empty((0, 3)), 0.5), (0, 3)),
+    ((np.arange(20, 26, dtype=np.float32), np.int64(1)), (6,)),
+])
+def test_scalars_and_array_likes(inputs, shape):
+    s = zyr_ah.tshr(*inputs)
+    if shape == ():
+        assert all(type(x) is float for x in s[:7]) and type(s.status) is bool
+    else:
+        assert all(isinstance(x, np.ndarray) and x.shape == shape for x in s)
+        assert s.ts.dtype == np.float64 and s.status.dtype == np.bool_
+
+
+def test_pandas_columns_in_and_out():
+    pd = pytest.importorskip("pandas")
+    df = pd.DataFrame({"ts": [20.0, 25.0, 30.0], "hr": [0.5, 0.4, 0.3]}, index=[7, 8, 9])
+    s = zyr_ah.tshr(ts=df.ts, hr=df.hr, p=pd.Series([101325.0, 90000.0, 80000.0], index=[7, 8, 9]))
+    out = df.assign(**s._asdict())
+    assert list(out.columns) == ["ts", "hr", "th", "tr", "om", "v", "h", "status"]
+    assert out.loc[8, "th"] == zyr_ah.tshr(25.0, 0.4, 90000.0).th
+    assert out.status.all()
+
+
+def test_shapes_that_do_not_broadcast_are_refused():
+    with pytest.raises(ValueError, match="broadcast"):
+        zyr_ah.tshr([20, 25, 30], [0.5, 0.4])
+    with pytest.raises(ValueError, match="broadcast"):
+        zyr_ah.humspe([1000, 2000], p=[1e5, 9e4, 8e4])
+
+
+def test_failed_states_are_nan_with_status_false_among_good_ones():
+    # tsv fails where the humidity ratio is not positive: v = 0.8 at 20 °C is
+    # less than dry air's volume; tsh where it is negative: h = 20 at 30 °C.
+    s = zyr_ah.tsv(20, [0.84, 0.8, np.nan, 0.85])
+    np.testing.assert_array_equal(s.status, [True, False, False, True])
+    for sym in SYMBOLS:
+        field = getattr(s, sym)
+        assert np.isnan(field[1:3]).all() and not np.isnan(field[[0, 3]]).any(), sym
+    one = zyr_ah.tsh(30, 20)
+    assert one.status is False and all(np.isnan(x) for x in one[:7])
+    # A NaN input flows through a calculator that cannot fail: status True.
+    flows = zyr_ah.tshr(np.nan, 0.5)
+    assert flows.status is True and np.isnan(flows.th)
+
+
+def test_errors_raise_names_the_first_failure():
+    with pytest.raises(zyr_ah.ZyrAhError, match=r"^tsv\(ts=20\.0, v=0\.8, p=101325\.0\) at index \(1,\): "
+                                                r"no state \(status 0\): .*not positive"):
+        zyr_ah.tsv(20, [0.84, 0.8, 0.7], errors="raise")
+    with pytest.raises(zyr_ah.ZyrAhError, match=r"^tsh\(ts=86\.0, h=10\.0, altitude=0\.0\): .*negative"):
+        zyr_ah.tsh(86, 10, altitude=0, units="IP", errors="raise")
+    assert issubclass(zyr_ah.ZyrAhError, ValueError)
+    # Nothing to raise: the same result as without.
+    s = zyr_ah.tsv(20, [0.84, 0.85], errors="raise")
+    assert s.status.all()
+
+
+def test_workers_give_identical_arrays(rng):
+    ts, hr = rng.uniform(-20, 50, 10007), rng.uniform(0, 1, 10007)
+    one = zyr_ah.hrh(hr, zyr_ah.enthalp(ts, 0.01))
+    for workers in (2, 3, 8, 20000):
+        other = zyr_ah.hrh(hr, zyr_ah.enthalp(ts, 0.01, workers=workers), workers=workers)
+        for sym in SYMBOLS:
+            assert_same_bits(getattr(other, sym), getattr(one, sym), f"workers={workers} {sym}")
+
+
+@pytest.mark.parametrize("kwargs, error, match", [
+    (dict(p=90000, pressure=90000), TypeError, "p or pressure"),
+    (dict(p=90000, altitude=100), TypeError, "pressure or the altitude"),
+    (dict(pressure=90000, altitude=100), TypeError, "pressure or the altitude"),
+    (dict(units="si"), ValueError, "units"),
+    (dict(grains=True), ValueError, "IP"),
+    (dict(errors="ignore"), ValueError, "errors"),
+    (dict(workers=0), ValueError, "workers"),
+    (dict(workers=1.5), TypeError, ""),
+    (dict(precision=32), ValueError, "64 or 53"),
+    (dict(rounding="ceiling"), ValueError, "rounding"),
+    (dict(hr=0.5), TypeError, "multiple values"),
+    (dict(th=10), TypeError, "unexpected keyword"),
+])
+def test_bad_arguments_are_refused(kwargs, error, match):
+    with pytest.raises(error, match=match):
+        zyr_ah.tshr(20, 0.5, **kwargs)
+
+
+def test_pressure_altitude_and_their_names():
+    s = zyr_ah.tshr(20, 0.5)
+    assert s == zyr_ah.tshr(20, 0.5, zyr_ah.P_STANDARD) == zyr_ah.tshr(20, 0.5, altitude=0)
+    assert zyr_ah.tshr(20, 0.5, p=90000) == zyr_ah.tshr(20, 0.5, pressure=90000) != s
+    assert zyr_ah.humspe(2000, 90000) == zyr_ah.humspe(2000, pressure=90000) != zyr_ah.humspe(2000)

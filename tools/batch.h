@@ -1,0 +1,45 @@
+// Reading numbers a command is given, on the command line or as batch lines.
+#ifndef ZYR_AH_TOOL_BATCH_H
+#define ZYR_AH_TOOL_BATCH_H
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "report.h"
+
+namespace zyr_tool {
+
+// One number a command takes: its name in messages and its unit.
+struct Field {
+    std::string sym;
+    zyr_units::Kind kind;
+    bool convert = true;  // false: a plain number (a flow), the same in every unit system
+};
+
+// text as field f's number, in SI; null or what is wrong with it.
+const char *read_field(std::string_view text, const Field &f, const zyr_units::Units &u, double &si);
+
+// Command-line argument number position (1-based) as field f's number, in
+// SI; false, with a message, if it is not one.
+bool read_argument(int position, std::string_view text, const Field &f, const zyr_units::Units &u, double &si);
+
+// "a,b[,p]": the fields of a batch line.
+std::string batch_form(const std::vector<Field> &form, bool takes_p);
+
+// One line's answer from its numbers in SI (in form order) and its pressure.
+using Evaluate = std::function<void(const double *values, double p, Outcome &o)>;
+
+// Batch mode: lines of the form's fields, by commas or blanks, with an
+// optional pressure last where takes_p; blank lines and # comments skipped.
+// Each answer is written as soon as no more input is waiting.  A bad line is
+// reported and skipped.  Returns the exit status: the highest of its lines'
+// (kExitUsage for a skipped line, kExitState for a failed or out-of-range
+// state); a read or write error throws IoError.
+int run_batch(std::string_view command, const std::vector<Field> &form, bool takes_p,
+              const Settings &s, Output &out, Report &report, const Evaluate &evaluate);
+
+}  // namespace zyr_tool
+
+#endif

@@ -1,0 +1,54 @@
+// The batch input: lines from a file descriptor, and the fields of a line.
+#ifndef ZYR_AH_TOOL_LINES_H
+#define ZYR_AH_TOOL_LINES_H
+
+#include <cstddef>
+#include <functional>
+#include <string_view>
+
+namespace zyr_tool {
+
+// Lines ended by LF, CR LF or a lone CR (the last line may have no end), with
+// a UTF-8 byte-order mark at the start of the input skipped.  The buffer holds
+// one line and what has been read after it, so memory follows the longest
+// line.  Before every read, which may block, before_read runs: the caller
+// flushes its answers there, so a program that writes a line and waits gets
+// its answer, while a file is still read in large blocks.
+class LineReader {
+public:
+    LineReader(int fd, std::function<void()> before_read);
+    ~LineReader();
+    LineReader(const LineReader &) = delete;
+    LineReader &operator=(const LineReader &) = delete;
+
+    // The next line, without its end; false at the end of the input.  A read
+    // error throws IoError.  The view lasts until the next call.
+    bool next(std::string_view &line);
+
+private:
+    bool fill();  // reads more; false at the end of the input
+
+    int fd_;
+    std::function<void()> before_read_;
+    char *buf_ = nullptr;
+    size_t cap_ = 0, begin_ = 0, scanned_ = 0, end_ = 0;
+    bool eof_ = false, at_start_ = true, skip_lf_ = false;
+};
+
+// The fields of a line: separated by commas when it has any, otherwise by runs
+// of blanks; blanks around a field are dropped.  Empty fields at the end of a
+// line do not count (spreadsheets pad rows with them), so a line of nothing
+// but commas and blanks has no fields.  At most kMaxFields are kept; past
+// max, the first non-empty field is reported as extra.
+struct Fields {
+    static constexpr int kMaxFields = 8;
+    std::string_view f[kMaxFields];
+    int n = 0;               // fields up to max, trailing empty ones dropped
+    std::string_view extra;  // the first non-empty field after max, if any
+    int extra_at = 0;        // its 1-based position; 0 when there is none
+};
+void split(std::string_view line, int max, Fields &out);
+
+}  // namespace zyr_tool
+
+#endif

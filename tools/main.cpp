@@ -1,0 +1,200 @@
+// zyr-ah: completes a moist-air state from any two of its properties, or
+// evaluates one property function, for one state given on the command line
+// or for a stream of lines on standard input; mixes two streams.
+//
+// A new command: a Command in its own file (see mix.cpp) and one entry in
+// kCommands below; its help text joins --help.  One with options of its own
+// sets run_own instead of run and gets its command line as given.
+#include <CLI/CLI.hpp>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "commands.h"
+#include "messages.h"
+#include "numbers.h"
+#include "output.h"
+#include "state.h"
+
+using namespace zyr_tool;
+
+namespace {
+
+const Command *const kCommands[] = {&kMix, &kChart};
+
+const Command *find_command(std::string_view name) {
+    for (const Command *c : kCommands)
+        if (name == c->name) return c;
+    return nullptr;
+}
+
+std::string footer() {
+    std::string s =
+        "\nCommands (inputs in order; p is the total pressure, -p, default 101325 Pa):\n"
+        "  state from a pair:";
+    int col = 0;
+    for (const auto &c : kPairs) {
+        if (col++ % 5 == 0) s += "\n   ";
+        std::string inputs = std::string(kStateColumns[c.in[0]].sym) + " " + kStateColumns[c.in[1]].sym;
+        char item[32];
+        std::snprintf(item, sizeof item, " %-5s %-7s", c.name, inputs.c_str());
+        s += item;
+    }
+    s += "\n  one value:\n"
+         "    psat T        saturation vapour pressure (Pa) at T (°C)\n"
+         "    tsat PV       saturation temperature (°C) at vapour pressure PV (Pa)\n"
+         "    humspe PV     humidity ratio (kg/kg) from PV and p (Pa)\n"
+         "    enthalp TS OM specific enthalpy (kJ/kg) from TS (°C) and humidity ratio OM\n";
+    for (const Command *c : kCommands) s += c->help;
+    s += "\nUnits (SI, the default): temperatures °C, hr a fraction (1 = saturation),\n"
+         "om kg/kg dry air, v m³/kg dry air, h kJ/kg dry air from dry air and water at\n"
+         "0 °C, pressures Pa.  --units ip: °F, lb/lb (--grains: gr/lb), ft³/lb, Btu/lb\n"
+         "from dry air at 0 °F and water at 32 °F, psia (--inhg: inHg); hr stays a\n"
+         "fraction.  The same units for inputs, batch fields and outputs.\n"
+         "--altitude Z: the pressure of the standard atmosphere at Z (m; ft with ip).\n"
+         "\nOutput: a table for one state (6 significant digits), or with --csv a header\n"
+         "and one row, with --json one object (status and the symbols as keys).\n"
+         "CSV and JSON print the shortest digits that read back to the same double.\n"
+         "--digits N sets N significant digits everywhere (17 shows every bit).\n"
+         "NaN and infinities print as nan, inf, -inf (JSON: as strings).\n"
+         "--more adds p, vapour pressure pv, degree of saturation mu, moist-air\n"
+         "density rho and absolute humidity dv to a state.\n"
+         "\nChecks: a state that does not reproduce its two given values (a search\n"
+         "held at the end of its interval) gets status out-of-range and a message.\n"
+         "Inputs or states outside the physical domain (hr outside 0..1, dew or wet\n"
+         "bulb above dry bulb, p below 10 kPa, ...) get a warning; --strict makes\n"
+         "them failures.\n"
+         "\nBatch: with '-' or no values, reads lines 'A,B[,P]' or 'A B [P]' from standard\n"
+         "input (blank lines and lines starting with # are ignored; empty fields at\n"
+         "the end of a line do not count) and writes one CSV row (default) or JSON\n"
+         "line per state, each with its line number, as soon as no more input is\n"
+         "waiting.  A bad line is reported on stderr and skipped; the rest goes on.\n"
+         "\nExit status: 0 all done; 1 a state failed (tsv, tsh: no state; --strict),\n"
+         "or is out of range; 2 bad arguments or, in batch mode, a skipped line;\n"
+         "3 reading the input or writing the output failed.  Where several apply\n"
+         "the highest wins.\n"
+         "Values that start with '-' and a non-digit (-inf, -.5) need '--' before them.\n"
+         "\nExamples:\n"
+         "  zyr-ah tshr 20 0.5                 20 °C, 50 % at sea level\n"
+         "  zyr-ah hrh 0.5 50 -p 90000 --json  50 %, 50 kJ/kg at 90 kPa\n"
+         "  zyr-ah --units ip --altitude 5000 tshr 68 0.5 --more\n"
+         "  zyr-ah mix tshr 32 0.4 1 tshr 24 0.5 3\n"
+         "  zyr-ah psat 25 --digits 17\n"
+         "  printf '20,0.5\\n25,0.4,90000\\n' | zyr-ah tshr --csv\n"
+         "  zyr-ah tsth - --json < pairs.txt > states.jsonl\n";
+    return s;
+}
+
+// Everything main does but the final close.
+int run(int argc, char **argv, Output &out) {
+    if (argc > 1)
+        if (const Command *c = find_command(argv[1]); c && c->run_own) return c->run_own(argc - 1, argv + 1, out);
+    CLI::App app{"zyr-ah: moist-air (psychrometric) state from two properties"};
+    app.name("zyr-ah");
+    std::string name, pressure, altitude, digits, units = "si";
+    std::vector<std::string> values;
+    bool csv = false, json = false, grains = false, inhg = false, more = false, strict = false;
+    app.add_option("command", name, "a pair (tshr, hrh, ...), psat, tsat, humspe, enthalp, or mix")->required();
+    app.add_option("values", values, "the inputs, or '-' (or nothing) to read lines from stdin");
+    auto *p_opt = app.add_option("-p,--pressure", pressure, "total pressure (Pa; psia or inHg with --units ip)")
+                      ->type_name("P");
+    auto *z_opt = app.add_option("--altitude", altitude, "altitude (m; ft with --units ip): the standard atmosphere's pressure")
+        ->type_name("Z")
+        ->excludes(p_opt);
+    app.add_option("--units", units, "si (default) or ip")->type_name("SYSTEM")->check(CLI::IsMember({"si", "ip"}));
+    app.add_flag("--grains", grains, "with --units ip: humidity ratio in grains/lb");
+    app.add_flag("--inhg", inhg, "with --units ip: pressures in inches of mercury");
+    auto *digits_opt = app.add_option("--digits", digits, "significant digits, 1 to 17")->type_name("N");
+    auto *csv_opt = app.add_flag("--csv", csv, "CSV with a header");
+    app.add_flag("--json", json, "one JSON object per state")->excludes(csv_opt);
+    app.add_flag("--more", more, "add p, pv, mu, rho, dv to a state");
+    app.add_flag("--strict", strict, "inputs outside the physical domain fail");
+    app.set_version_flag("--version", "zyr-ah " ZYR_AH_VERSION);
+    app.footer(footer());
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp &) {
+        out.put(app.help());
+        return kExitOk;
+    } catch (const CLI::CallForVersion &) {
+        out.put("zyr-ah " ZYR_AH_VERSION "\n");
+        return kExitOk;
+    } catch (const CLI::ParseError &e) {
+        message(escape(e.what(), 200) + " (try zyr-ah --help)");
+        return kExitUsage;
+    }
+
+    Settings s;
+    s.format = json ? Format::json : csv ? Format::csv : Format::text;
+    s.more = more, s.strict = strict;
+    s.units.system = units == "ip" ? zyr_units::System::ip : zyr_units::System::si;
+    s.units.grains = grains, s.units.inhg = inhg;
+    if ((grains || inhg) && s.units.system != zyr_units::System::ip) {
+        message(std::string(grains ? "--grains" : "--inhg") + " needs --units ip");
+        return kExitUsage;
+    }
+    double x;
+    if (digits_opt->count()) {
+        const char *why = parse_number(digits, x);
+        if (why || x != std::floor(x) || x < 1 || x > 17) {
+            message("--digits: " + quote(digits) + " is not a whole number from 1 to 17");
+            return kExitUsage;
+        }
+        s.digits = static_cast<int>(x);
+    }
+    if (p_opt->count()) {
+        if (const char *why = parse_number(pressure, x)) {
+            message("-p: the pressure " + std::string(why) + ": " + quote(pressure));
+            return kExitUsage;
+        }
+        s.p = zyr_units::to_si(zyr_units::Kind::pressure, x, s.units), s.p_given = true;
+    } else if (z_opt->count()) {
+        const char *why = parse_number(altitude, x);
+        const double z = why ? 0 : zyr_units::to_si(zyr_units::Kind::length, x, s.units);
+        if (why) {
+            message("--altitude " + std::string(why) + ": " + quote(altitude));
+            return kExitUsage;
+        }
+        if (!(z >= zyr_units::kAltitudeMin && z <= zyr_units::kAltitudeMax)) {
+            message("--altitude " + quote(altitude) + " is outside the standard atmosphere's " +
+                    value_text(zyr_units::Kind::length, zyr_units::kAltitudeMin, s.units) + " to " +
+                    value_text(zyr_units::Kind::length, zyr_units::kAltitudeMax, s.units));
+            return kExitUsage;
+        }
+        s.p = zyr_units::standard_pressure(z), s.p_given = true;
+    }
+
+    if (is_property(name)) return run_property(name, values, s, out);
+    if (const Command *c = find_command(name)) {
+        if (c->run) return c->run(values, s, out);
+        message(name + " takes its options after its name (zyr-ah " + name + " --help)");
+        return kExitUsage;
+    }
+    std::string all;
+    for (const auto &c : kPairs) (all += ' ') += c.name;
+    for (const auto &f : kFunctions) (all += ' ') += f.name;
+    for (const Command *c : kCommands) (all += ' ') += c->name;
+    message("unknown command " + quote(name) + "; one of:" + all);
+    return kExitUsage;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    Output out(1);
+    int status;
+    try {
+        status = run(argc, argv, out);
+        out.close();
+    } catch (const IoError &e) {
+        // A read error: what was answered before it still goes out.
+        try {
+            out.flush();
+        } catch (const IoError &) {
+        }
+        message(e.what());
+        return kExitIo;
+    }
+    return status;
+}

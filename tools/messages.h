@@ -1,0 +1,25 @@
+// Messages on standard error, and user input as a message may show it.
+#ifndef ZYR_AH_TOOL_MESSAGES_H
+#define ZYR_AH_TOOL_MESSAGES_H
+
+#include <string>
+#include <string_view>
+
+namespace zyr_tool {
+
+// s in single quotes, safe to print on a terminal: backslash, the quote,
+// control bytes, bytes that are not UTF-8 and invisible or direction-changing
+// characters escaped (\n, \x1b, \u202e); more than 40 characters cut with an
+// ellipsis and followed by the length in bytes.
+std::string quote(std::string_view s);
+
+// The same escapes without quotes, cut after max characters: for text that
+// may contain user input, such as the argument parser's messages.
+std::string escape(std::string_view s, size_t max);
+
+// "zyr-ah: <text>" and a new line on standard error, in one write.
+void message(std::string_view text);
+
+}  // namespace zyr_tool
+
+#endif

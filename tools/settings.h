@@ -1,0 +1,40 @@
+// What the command line sets for every command, and the exit statuses.
+#ifndef ZYR_AH_TOOL_SETTINGS_H
+#define ZYR_AH_TOOL_SETTINGS_H
+
+#include "units.h"
+
+namespace zyr_tool {
+
+enum class Format { text, csv, json };
+
+struct Settings {
+    Format format = Format::text;  // text unless --csv or --json; a batch writes CSV
+    int digits = -1;  // significant digits; 0: the shortest that reads back; -1: per format
+    zyr_units::Units units;
+    double p = 101325;  // total pressure (Pa) for states without their own
+    bool p_given = false;  // -p or --altitude on the command line
+    bool more = false;    // vapour pressure, degree of saturation, densities
+    bool strict = false;  // inputs outside the physical domain fail
+
+    // The settings for answering one state (batch false) or lines (true):
+    // a batch writes CSV unless JSON is asked for; a table has 6 digits,
+    // CSV and JSON the shortest that read back.
+    Settings answering(bool batch) const {
+        Settings s = *this;
+        if (batch && s.format == Format::text) s.format = Format::csv;
+        if (s.digits < 0) s.digits = s.format == Format::text ? 6 : 0;
+        return s;
+    }
+};
+
+// Exit statuses.  Where several apply (a batch with a failed state and a
+// skipped line), the highest wins.
+constexpr int kExitOk = 0;
+constexpr int kExitState = 1;  // a state failed, or is out of range
+constexpr int kExitUsage = 2;  // a bad command line, or a skipped batch line
+constexpr int kExitIo = 3;     // reading the input or writing the output failed
+
+}  // namespace zyr_tool
+
+#endif
