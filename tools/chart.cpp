@@ -20,9 +20,16 @@
 #include <string>
 #include <vector>
 
+#include "state.h"
+
 namespace zyr_chart {
+
+using zyr_tool::OM;
+using zyr_tool::TS;
+
 namespace {
 
+using zyr_tool::Calc;
 using zyr_units::Kind;
 
 constexpr double kTolerance = 0.2;  // px, largest distance of a chord from its curve
@@ -90,7 +97,7 @@ size_t utf8_length(std::string_view s) {
 // Traces the curves of one chart: the region's bounds and saturation.
 class Tracer {
 public:
-    Tracer(const Options &o, const Page &pg) : p_(o.p), pg_(pg) {}
+    Tracer(const Options &o, const Page &pg) : p_(o.s.p), pg_(pg) {}
 
     // The humidity ratio of saturated air at ts: zyr_tshr's at hr = 1.  Where
     // the saturation pressure reaches the total pressure (100 °C at sea
@@ -310,7 +317,7 @@ public:
     // Margins: the axis labels and names below and right, the title and
     // the enthalpy scale above, the scale's low end at the left.
     explicit Chart(const Options &o)
-        : o_(o), u_(o.units),
+        : o_(o), u_(o.s.units),
           pg_{58, double(o.width - 88), 80, double(o.height - 56), o.ts_min, o.ts_max, o.om_max},
           tr_(o, pg_) {}
 
@@ -341,7 +348,7 @@ private:
     Curve along(Calc f, double fixed) const {
         return [this, f, fixed](double s, double &ts, double &om) {
             St st;
-            if (!state(f, s, fixed, o_.p, st)) return false;
+            if (!state(f, s, fixed, o_.s.p, st)) return false;
             ts = st.ts, om = st.om;
             return true;
         };
@@ -371,14 +378,14 @@ private:
     }
 
     std::string pressure_text() const {
-        if (u_.system == zyr_units::System::si) return num(o_.p / 1000, 3) + " kPa";
-        return num(disp(Kind::pressure, o_.p), 3) + " " + unit(Kind::pressure);
+        if (u_.system == zyr_units::System::si) return num(o_.s.p / 1000, 3) + " kPa";
+        return num(disp(Kind::pressure, o_.s.p), 3) + " " + unit(Kind::pressure);
     }
 
     std::string title() const {
         std::string t = "Psychrometric chart at ";
-        if (o_.at_altitude)
-            t += label(disp(Kind::length, o_.altitude), 0) + " " + unit(Kind::length) + " altitude, ";
+        if (o_.s.at_altitude)
+            t += label(disp(Kind::length, o_.s.altitude), 0) + " " + unit(Kind::length) + " altitude, ";
         return t + pressure_text();
     }
 
@@ -399,7 +406,7 @@ private:
                 const double w = si(Kind::humidity_ratio, wd);
                 if (is_multiple(wd, w_step) != major || w <= 0 || w >= o_.om_max) continue;
                 St s;
-                state(zyr_hrom, 1, w, o_.p, s);  // saturated at w: its dry bulb is the dew point
+                state(zyr_hrom, 1, w, o_.s.p, s);  // saturated at w: its dry bulb is the dew point
                 const double t0 = std::max(o_.ts_min, s.ts);
                 if (t0 < o_.ts_max) svg_.line(at(t0, w), at(o_.ts_max, w));
             }
@@ -417,8 +424,8 @@ private:
     // at the far corner of the region.
     void property_range(Kind k, double &lo, double &hi) const {
         St a, b;
-        state(zyr_tsom, o_.ts_min, 0, o_.p, a);
-        state(zyr_tsom, o_.ts_max, om_top(o_.ts_max), o_.p, b);
+        state(zyr_tsom, o_.ts_min, 0, o_.s.p, a);
+        state(zyr_tsom, o_.ts_max, om_top(o_.ts_max), o_.s.p, b);
         lo = disp(k, k == Kind::enthalpy ? a.h : a.v);
         hi = disp(k, k == Kind::enthalpy ? b.h : b.v);
     }
@@ -563,7 +570,7 @@ private:
         svg_.line(at(o_.ts_min, 0), at(o_.ts_min, om_top(o_.ts_min)));
         if (tr_.om_sat(o_.ts_max) > o_.om_max) {
             St s;
-            state(zyr_hrom, 1, o_.om_max, o_.p, s);
+            state(zyr_hrom, 1, o_.om_max, o_.s.p, s);
             svg_.line(at(std::max(o_.ts_min, s.ts), o_.om_max), at(o_.ts_max, o_.om_max));
         }
         Svg t;
@@ -629,19 +636,21 @@ private:
     }
 
     // The states of --points on the chart, their labels, and the processes
-    // that link them, clipped to the plot.
+    // that link them.  A process to or from a state off the chart is left
+    // out with the state: cut at the frame, it would look like one that ends
+    // at the edge of the range.
     void points(const std::vector<State> &states) {
         if (states.empty()) return;
         std::string links;
         std::vector<std::pair<Pt, Pt>> segments;  // what a label should keep clear of
         for (size_t i = 1; i < states.size(); i++) {
             const State &a = states[i - 1], &b = states[i];
-            if (b.link == Link::none) continue;
-            Pt p = at(a.x[0], a.x[4]), q = at(b.x[0], b.x[4]);
+            if (b.link == Link::none || !on_chart(o_, a) || !on_chart(o_, b)) continue;
+            Pt p = at(a.x[TS], a.x[OM]), q = at(b.x[TS], b.x[OM]);
             const double len = distance(p, q);
             if (!(len > 8)) continue;  // also NaN
             segments.push_back({p, q});
-            if (b.link == Link::arrow && on_chart(o_, b)) {
+            if (b.link == Link::arrow) {
                 // End the arrow's tip at the rim of the state's mark.
                 q = {q.x - (q.x - p.x) * 5 / len, q.y - (q.y - p.y) * 5 / len};
             }
@@ -652,11 +661,11 @@ private:
                   "\" stroke-width=\"1.8\" fill=\"none\" clip-path=\"url(#plot-area)\">\n" + links + "</g>\n";
         std::vector<Pt> marked;
         for (const State &s : states)
-            if (on_chart(o_, s)) marked.push_back(at(s.x[0], s.x[4]));
+            if (on_chart(o_, s)) marked.push_back(at(s.x[TS], s.x[OM]));
         std::string marks, labels;
         for (const State &s : states) {
             if (!on_chart(o_, s)) continue;
-            const Pt p = at(s.x[0], s.x[4]);
+            const Pt p = at(s.x[TS], s.x[OM]);
             marks += "<circle cx=\"" + num(p.x) + "\" cy=\"" + num(p.y) + "\" r=\"4\"/>\n";
             if (s.label.empty()) continue;
             // Of the four corners around the mark, the one whose label lies
@@ -697,7 +706,7 @@ private:
 }  // namespace
 
 bool on_chart(const Options &o, const State &s) {
-    const double ts = s.x[0], om = s.x[4];
+    const double ts = s.x[TS], om = s.x[OM];
     return ts >= o.ts_min && ts <= o.ts_max && om >= 0 && om <= o.om_max;
 }
 

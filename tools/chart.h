@@ -7,14 +7,10 @@
 #ifndef ZYR_AH_CHART_H
 #define ZYR_AH_CHART_H
 
-#include <cstdint>
 #include <string>
-#include <string_view>
 #include <vector>
 
-#include "output.h"
-#include "units.h"
-#include "zyr_ah.h"
+#include "settings.h"
 
 namespace zyr_chart {
 
@@ -31,55 +27,33 @@ enum Family : unsigned {
 struct Options {
     double ts_min = -10, ts_max = 50;  // dry-bulb range, °C
     double om_max = 0.030;             // humidity ratio at the top, kg/kg
-    double p = 101325;                 // total pressure, Pa
-    bool at_altitude = false;          // p came from an altitude: name it in the title
-    double altitude = 0;               // m
-    zyr_units::Units units;            // of the labels and the points file
+    zyr_tool::Settings s;              // pressure (or altitude), units, --strict
     int width = 1000, height = 700;    // page, px
     unsigned families = kAllFamilies;
 };
-
-using Calc = int32_t(ZYR_AH_CALL *)(double, double, double, double *, double *, double *,
-                                    double *, double *, double *, double *);
-
-// A state calculator by its pair name ("tshr"): its input symbols and function.
-struct Pair {
-    const char *in[2] = {nullptr, nullptr};
-    Calc calc = nullptr;  // null: no such calculator
-};
-using FindPair = Pair (*)(std::string_view name);
 
 enum class Link { none, line, arrow };
 
 // A state of --points, completed by its calculator.
 struct State {
     std::string label;
-    double x[7];     // ts, th, tr, hr, om, v, h (SI)
-    Link link;       // from the state before it to this one
-    long line;       // in the points file
+    double x[7];  // ts, th, tr, hr, om, v, h (SI)
+    Link link;    // from the state before it to this one
+    long line;    // in the points file
 };
 
 // The dry bulb and humidity ratio of s lie within the drawn range.
 bool on_chart(const Options &o, const State &s);
 
-// The whole SVG document.
+// The whole SVG document.  A state off the chart is not drawn, nor a
+// process to or from it.
 std::string svg(const Options &o, const std::vector<State> &states);
 
 // Reads the CSV of --points ("-": standard input).  Problems go to stderr
 // with the file and line; returns 0, or the tool's exit status for a bad
-// line (2) or a state that could not be completed (1).
-int read_points(const std::string &path, const Options &o, FindPair find,
-                std::vector<State> &states);
-
-// A number as the tool reads numbers: the whole text, locale-independent,
-// nan and inf as it prints them.  Returns what is wrong, or null.
-const char *read_number(std::string_view s, double &x);
-
-// Input as a message shows it: control bytes escaped, long text cut.
-std::string shown(std::string_view s);
-
-// `zyr-ah chart ...`: argv[0] is "chart".  Returns the exit status.
-int chart_command(int argc, char **argv, FindPair find, zyr_tool::Output &out);
+// row (2) or a state that failed or is out of range (1).  A file that
+// cannot be read throws IoError.
+int read_points(const std::string &path, const Options &o, std::vector<State> &states);
 
 }  // namespace zyr_chart
 

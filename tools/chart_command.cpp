@@ -2,39 +2,41 @@
 // standard output.
 #include <CLI/CLI.hpp>
 
-#include <cerrno>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
+#include "batch.h"
 #include "chart.h"
+#include "checks.h"
 #include "commands.h"
-#include "state.h"
+#include "messages.h"
+#include "numbers.h"
+#include "options.h"
 
 namespace zyr_chart {
 namespace {
 
+using namespace zyr_tool;
 using zyr_units::Kind;
-
-constexpr int kExitUsage = 2;
 
 const char *const kFooter =
     "\nThe chart is a standalone SVG (no scripts, fonts or other files) on standard output.\n"
     "Every curve is computed by the library: saturation and relative humidity through\n"
     "zyr_tshr, wet-bulb lines through zyr_tsth, enthalpy lines through zyr_omh, volume\n"
-    "lines through zyr_tsv.  With --units ip: °F, lb/lb (or grains/lb), Btu/lb from dry\n"
-    "air at 0 °F, ft³/lb, psia (or inHg), altitude in ft.\n"
+    "lines through zyr_tsv.  -p, --altitude, --units, --grains, --inhg and --strict are\n"
+    "those of every command (zyr-ah --help); --tmin, --tmax, --om-max and the points are\n"
+    "in the chosen units.\n"
     "\n--points FILE: one state a row, pair,a,b[,label[,process]], e.g.\n"
     "    pair,a,b,label,process\n"
     "    tshr,32,0.4,Outdoor\n"
     "    tshr,13,0.95,Coil,arrow\n"
-    "a and b in the chart's units; process 'line' or 'arrow' joins the row before to\n"
-    "this one.  A state outside the drawn range is reported on stderr and not drawn.\n"
-    "\nExit status: 0 done; 1 a state of --points could not be completed; 2 bad\n"
-    "options or a bad row in --points (no chart is written); 3 the SVG could not be\n"
-    "written.\n"
+    "process 'line' or 'arrow' joins the row before to this one.  Each state is checked\n"
+    "as every state of the tool is.  A state outside the drawn range is reported on\n"
+    "stderr and not drawn, nor a process to or from it.\n"
+    "\nExit status: 0 done; 1 a state of --points failed or is out of range; 2 bad\n"
+    "options or a bad row in --points; 3 the points could not be read or the SVG\n"
+    "could not be written.  Only with 0 is a chart written.\n"
     "\nExamples:\n"
     "  zyr-ah chart > chart.svg\n"
     "  zyr-ah chart --altitude 1500 --lines hr,h > denver.svg\n"
@@ -58,120 +60,122 @@ bool parse_families(const std::string &list, unsigned &families) {
     return true;
 }
 
-}  // namespace
+// WIDTHxHEIGHT, each a whole number of px within the limits.
+bool parse_size(const std::string &text, int &width, int &height) {
+    const size_t x = text.find('x');
+    if (x == text.npos) return false;
+    double w, h;
+    if (parse_number(std::string_view(text).substr(0, x), w) || parse_number(std::string_view(text).substr(x + 1), h))
+        return false;
+    if (!(w == std::floor(w) && h == std::floor(h) && w >= 300 && h >= 240 && w <= 20000 && h <= 20000)) return false;
+    width = int(w), height = int(h);
+    return true;
+}
 
-int chart_command(int argc, char **argv, FindPair find, zyr_tool::Output &out) {
+// "the state Hot (ts = 55 °C, om = 0.0098 kg/kg) lies outside the chart; not
+// drawn", and the processes that are not drawn with it.
+std::string off_chart(const State &s, bool linked_from, bool linked_to, const zyr_units::Units &u) {
+    std::string m = "the state " + (s.label.empty() ? "" : quote(s.label) + " ") + "(" +
+                    describe("ts", Kind::temperature, s.x[TS], u) + ", " +
+                    describe("om", Kind::humidity_ratio, s.x[OM], u) + ") lies outside the chart; not drawn";
+    if (linked_from && linked_to) return m + ", nor the processes to and from it";
+    if (linked_from) return m + ", nor the process to it";
+    if (linked_to) return m + ", nor the process from it";
+    return m;
+}
+
+int chart(int argc, char **argv, Output &out) {
     CLI::App app{"zyr-ah chart: the psychrometric chart as SVG, drawn from the library's own functions"};
     app.name("zyr-ah chart");
-    std::string tmin, tmax, om_max, pressure, altitude, size = "1000x700", lines = "all", points, units = "si";
-    bool grains = false, inhg = false;
-    auto *tmin_opt = app.add_option("--tmin", tmin, "lowest dry bulb (default -10 °C, 14 °F)");
-    auto *tmax_opt = app.add_option("--tmax", tmax, "highest dry bulb (default 50 °C, 122 °F)");
-    auto *om_opt = app.add_option("--om-max", om_max, "humidity ratio at the top (default 0.030)");
-    auto *p_opt = app.add_option("-p,--pressure", pressure, "total pressure (default 101325 Pa)");
-    auto *z_opt = app.add_option("--altitude", altitude, "altitude instead of a pressure (m, ft)")->excludes(p_opt);
-    app.add_option("--units", units, "si (default) or ip")->check(CLI::IsMember({"si", "ip"}));
-    app.add_flag("--grains", grains, "I-P humidity ratio in grains per pound");
-    app.add_flag("--inhg", inhg, "I-P pressure in inches of mercury");
-    app.add_option("--size", size, "page size WIDTHxHEIGHT in px (default 1000x700)");
+    std::string tmin, tmax, om_max, size = "1000x700", lines = "all", points;
+    auto *tmin_opt = app.add_option("--tmin", tmin, "lowest dry bulb (default -10 °C, 14 °F)")->type_name("T");
+    auto *tmax_opt = app.add_option("--tmax", tmax, "highest dry bulb (default 50 °C, 122 °F)")->type_name("T");
+    auto *om_opt = app.add_option("--om-max", om_max, "humidity ratio at the top (default 0.030 kg/kg, lb/lb)")
+                       ->type_name("OM");
+    const StateOptions state_options(app);
+    app.add_option("--size", size, "page size WIDTHxHEIGHT in px (default 1000x700)")->type_name("WxH");
     app.add_option("--lines", lines,
                    "line families, comma-separated: hr (relative humidity), th (wet bulb), h (enthalpy), "
-                   "v (volume), grid; all (default) or none");
-    app.add_option("--points", points, "states to mark, CSV ('-': standard input)");
+                   "v (volume), grid; all (default) or none")
+        ->type_name("LIST");
+    app.add_option("--points", points, "states to mark, CSV ('-': standard input)")->type_name("FILE");
     app.footer(kFooter);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp &) {
         out.put(app.help());
-        return 0;
+        return kExitOk;
     } catch (const CLI::ParseError &e) {
-        std::fprintf(stderr, "zyr-ah: chart: %s (try zyr-ah chart --help)\n", e.what());
+        message("chart: " + escape(e.what(), 200) + " (try zyr-ah chart --help)");
         return kExitUsage;
     }
 
-    auto usage = [](const std::string &what) {
-        std::fprintf(stderr, "zyr-ah: chart: %s\n", what.c_str());
+    const auto usage = [](const std::string &what) {
+        message("chart: " + what);
         return kExitUsage;
     };
     Options o;
-    o.units.system = units == "ip" ? zyr_units::System::ip : zyr_units::System::si;
-    if ((grains || inhg) && o.units.system != zyr_units::System::ip)
-        return usage("--grains and --inhg go with --units ip");
-    o.units.grains = grains;
-    o.units.inhg = inhg;
-
-    // A given value in the chart's units, to SI.
-    bool ok = true;
-    auto value = [&](CLI::Option *opt, const std::string &text, Kind k, double &x) {
-        if (!ok || !opt->count()) return;
-        double v;
-        if (const char *why = read_number(text, v)) {
-            usage(opt->get_name() + " " + why + ": '" + shown(text) + "'");
-            ok = false;
-        } else {
-            x = zyr_units::to_si(k, v, o.units);
-        }
-    };
-    value(tmin_opt, tmin, Kind::temperature, o.ts_min);
-    value(tmax_opt, tmax, Kind::temperature, o.ts_max);
-    value(om_opt, om_max, Kind::humidity_ratio, o.om_max);
-    value(p_opt, pressure, Kind::pressure, o.p);
-    value(z_opt, altitude, Kind::length, o.altitude);
-    if (!ok) return kExitUsage;
+    if (!state_options.read(o.s, "chart: ")) return kExitUsage;
+    const zyr_units::Units &u = o.s.units;
+    const struct {
+        CLI::Option *opt;
+        const std::string &text;
+        Field field;
+        double &value;
+    } ranges[] = {{tmin_opt, tmin, {"ts", Kind::temperature}, o.ts_min},
+                  {tmax_opt, tmax, {"ts", Kind::temperature}, o.ts_max},
+                  {om_opt, om_max, {"om", Kind::humidity_ratio}, o.om_max}};
+    for (const auto &r : ranges)
+        if (r.opt->count())
+            if (const char *why = read_field(r.text, r.field, u, r.value))
+                return usage(r.opt->get_name() + " " + why + ": " + quote(r.text));
     if (!(o.ts_min >= -100 && o.ts_max <= 200 && o.ts_max - o.ts_min >= 1))
-        return usage("the dry-bulb range must lie within -100 to 200 °C and span at least 1 K");
-    if (!(o.om_max > 0 && o.om_max <= 1)) return usage("--om-max must be above 0 and at most 1 kg/kg");
-    if (z_opt->count()) {
-        // The standard-atmosphere relation holds from -5000 m to 11 000 m.
-        if (!(o.altitude >= -5000 && o.altitude <= 11000))
-            return usage("--altitude must lie between -5000 and 11000 m (-16404 and 36089 ft)");
-        o.at_altitude = true;
-        o.p = zyr_units::standard_pressure(o.altitude);
-    }
-    if (!(o.p > 0 && std::isfinite(o.p))) return usage("the pressure must be a positive number");
-    char x = 0;
-    if (std::sscanf(size.c_str(), "%dx%d%c", &o.width, &o.height, &x) != 2 || o.width < 300 || o.height < 240 ||
-        o.width > 20000 || o.height > 20000)
-        return usage("--size must be WIDTHxHEIGHT in px, from 300x240 to 20000x20000: '" + shown(size) + "'");
+        return usage("the dry-bulb range " + value_text(Kind::temperature, o.ts_min, u) + " to " +
+                     value_text(Kind::temperature, o.ts_max, u) + " must lie within " +
+                     value_text(Kind::temperature, -100, u) + " to " + value_text(Kind::temperature, 200, u) +
+                     " and span at least 1 K");
+    if (!(o.om_max > 0 && o.om_max <= 1))
+        return usage("--om-max must be above 0 and at most " + value_text(Kind::humidity_ratio, 1, u));
+    if (!(o.s.p > 0 && std::isfinite(o.s.p)))
+        return usage("no chart at " + describe("p", Kind::pressure, o.s.p, u) + ": the pressure must be above 0");
+    if (!parse_size(size, o.width, o.height))
+        return usage("--size must be WIDTHxHEIGHT in whole px, from 300x240 to 20000x20000: " + quote(size));
     if (!parse_families(lines, o.families))
-        return usage("--lines takes hr, th, h, v and grid, comma-separated, or all or none: '" + shown(lines) + "'");
+        return usage("--lines takes hr, th, h, v and grid, comma-separated, or all or none: " + quote(lines));
+    // A pressure that looks like kPa or bar: warned of, as for every state.
+    Outcome checked;
+    check_pressure(o.s.p, u, checked);
+    if (o.s.strict && !checked.domain.empty()) fail_strictly(checked);
+    print_messages(0, "chart", checked);
+    if (checked.status != Status::ok) return kExitState;
 
     std::vector<State> states;
     if (!points.empty()) {
-        if (int status = read_points(points, o, find, states)) return status;
-        for (const State &s : states) {
-            if (on_chart(o, s)) continue;
-            char where[160];
-            std::snprintf(where, sizeof where, "%.6g %s, %.6g %s",
-                          zyr_units::from_si(Kind::temperature, s.x[0], o.units),
-                          zyr_units::unit_name(Kind::temperature, o.units),
-                          zyr_units::from_si(Kind::humidity_ratio, s.x[4], o.units),
-                          zyr_units::unit_name(Kind::humidity_ratio, o.units));
-            std::fprintf(stderr, "zyr-ah: chart: %s:%ld: the state%s%s (%s) lies outside the chart; not drawn\n",
-                         shown(points == "-" ? "standard input" : points).c_str(), s.line,
-                         s.label.empty() ? "" : " ", shown(s.label).c_str(), where);
+        if (int status = read_points(points, o, states)) return status;
+        const std::string name = points == "-" ? "standard input" : escape(points, 200);
+        for (size_t i = 0; i < states.size(); i++) {
+            if (on_chart(o, states[i])) continue;
+            const bool from = i > 0 && states[i].link != Link::none;
+            const bool to = i + 1 < states.size() && states[i + 1].link != Link::none;
+            message("chart: " + name + ":" + std::to_string(states[i].line) + ": " +
+                    off_chart(states[i], from, to, u));
         }
     }
-
     out.put(svg(o, states));
-    return 0;
+    return kExitOk;
 }
 
+}  // namespace
 }  // namespace zyr_chart
 
 namespace zyr_tool {
 
 const Command kChart = {
     "chart",
-    "  chart [options] > chart.svg   (zyr-ah chart --help)\n",
+    "  chart [options] > chart.svg\n"
+    "                the psychrometric chart as SVG (zyr-ah chart --help)\n",
     nullptr,
-    [](int argc, char **argv, Output &out) {
-        return zyr_chart::chart_command(argc, argv, [](std::string_view name) {
-            const Pair *p = find_pair(name);
-            return p ? zyr_chart::Pair{{kStateColumns[p->in[0]].sym, kStateColumns[p->in[1]].sym}, p->calc}
-                     : zyr_chart::Pair{};
-        }, out);
-    },
+    zyr_chart::chart,
 };
 
 }  // namespace zyr_tool

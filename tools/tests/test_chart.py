@@ -339,7 +339,9 @@ class Points(Pixels):
                            "tshr,16,0.8,Cool,arrow\n"
                            "tshr,55,0.1,Hot,line\n")
         chart = Chart("--points", path)
-        self.assertRegex(chart.stderr, r"points\.csv:5: the state Hot \(55 °C, 0\.009\d+ kg/kg\) lies outside")
+        self.assertRegex(chart.stderr, r"^zyr-ah: chart: \S*points\.csv:5: the state 'Hot' \(ts = 55 °C, "
+                                       r"om = 0\.009\d+ kg/kg\) lies outside the chart; not drawn, "
+                                       r"nor the process to it\n$")
         image = chart.render(self.tmp, keep_as="points-rsvg")
         warm, cool = state("tsth", 30, 21), state("tshr", 16, 0.8)
         a, b = chart.page(warm["ts"], warm["om"]), chart.page(cool["ts"], cool["om"])
@@ -355,6 +357,27 @@ class Points(Pixels):
                 self.assertGreater(image.nearest((m[0] + side * n[0], m[1] + side * n[1]), STATE), self.OFF)
         self.assertIn("Warm", chart.texts())
         self.assertNotIn("Hot", chart.texts())
+        # Nothing runs from Cool towards Hot: a line cut at the frame would
+        # read as a process that ends at the edge of the range.
+        hot = state("tshr", 55, 0.1)
+        c = chart.page(hot["ts"], hot["om"])
+        to_frame = (chart.left + chart.width - b[0]) / (c[0] - b[0])  # of the way from Cool to Hot
+        for f in (0.3, 0.6, 0.95):
+            on_the_way = (b[0] + f * to_frame * (c[0] - b[0]), b[1] + f * to_frame * (c[1] - b[1]))
+            self.assertGreater(image.nearest(on_the_way, STATE), self.OFF, f)
+        self.assertEqual(len(chart.paths(STATE)), 1)
+
+    def test_processes_around_a_state_off_the_chart(self):
+        # Off the chart between two states: neither process is drawn, the
+        # states on either side are, and stderr says what was left out.
+        path = self.points("tshr,20,0.5,A\ntshr,20,0.5,B,line\ntshr,-20,0.5,Cold,line\n"
+                           "tshr,30,0.4,C,arrow\ntshr,26,0.5,D,arrow\n")
+        chart = Chart("--points", path)
+        self.assertIn(":3: the state 'Cold' (ts = -20 °C, om = ", chart.stderr)
+        self.assertIn("not drawn, nor the processes to and from it\n", chart.stderr)
+        self.assertEqual(chart.stderr.count("\n"), 1)
+        self.assertEqual(len(chart.paths(STATE)), 1)  # C to D; A to B is shorter than a mark
+        self.assertEqual(sorted(t for t in chart.texts() if t.isalpha() and len(t) == 1), ["A", "B", "C", "D"])
 
     def test_points_from_standard_input(self):
         chart = Chart("--points", "-", stdin="tshr,20,0.5,Here\n")
@@ -363,13 +386,17 @@ class Points(Pixels):
     def test_bad_rows_are_reported_and_no_chart_written(self):
         cases = [
             ("tshr,20\n", 2, r":1: expected pair,a,b\[,label\[,process\]\], found 2 fields"),
-            ("tshr,20,0.5,a,line,x\n", 2, r":1: expected .*found 6 fields"),
-            ("psat,20,0.5\n", 2, r":1: 'psat' is not a pair"),
+            ("tshr,20,0.5,a,line,x\n", 2, r":1: field 6: extra value 'x' \(a row is pair,a,b"),
+            ("psat,20,0.5\n", 2, r":1: unknown pair 'psat'; one of: tshr "),
             ("tshr,20,abc\n", 2, r":1: field 3: hr is not a number: 'abc'"),
+            ("tshr,20,0x1p3\n", 2, r":1: field 3: hr is not a number: '0x1p3'"),
+            ("tshr,\x1b[2J,0.5\n", 2, r":1: field 2: ts is not a number: '\\x1b\[2J'"),
             ("# note\n\ntshr,20,0.5,,line\n", 2, r":3: the process 'line' has no state before it"),
             ("tshr,20,0.5\ntshr,25,0.5,,jump\n", 2, r":2: field 5: process 'jump' is not line, arrow"),
             ('tshr,20,0.5,"open\n', 2, r":1: a quoted field has no closing quote"),
             ("tsv,25,0.5\n", 1, r":1: tsv: no state \(status 0\)"),
+            # A search held at its interval end: not the state asked for, so not drawn.
+            ("hrh,0.05,200\n", 1, r":1: hrh: out of range: h = 200 kJ/kg is not reached"),
         ]
         for text, status, message in cases:
             with self.subTest(text=text):
@@ -377,9 +404,22 @@ class Points(Pixels):
                 self.assertEqual(r.returncode, status, r.stderr)
                 self.assertRegex(r.stderr, message)
                 self.assertEqual(r.stdout, "")
-        r = run("chart", "--points", os.path.join(self.tmp, "missing.csv"))
-        self.assertEqual(r.returncode, 2)
-        self.assertIn("cannot read the points file", r.stderr)
+        for path, why in [(os.path.join(self.tmp, "missing.csv"), "No such file or directory"), ("/", "Is a directory")]:
+            with self.subTest(path=path):
+                r = run("chart", "--points", path)
+                self.assertEqual((r.returncode, r.stdout), (3, ""))
+                self.assertEqual(r.stderr, "zyr-ah: chart: cannot read the points file '%s': %s\n" % (path, why))
+
+    def test_checks_of_the_tool(self):
+        # A state outside the physical domain is drawn with the tool's warning;
+        # --strict makes it a failure.  Spreadsheet padding is no extra field.
+        path = self.points("tsth,20,22,Odd,,,,\n")
+        chart = Chart("--points", path)
+        self.assertIn(":1: tsth: warning: th = 22 °C is above ts = 20 °C", chart.stderr)
+        self.assertIn("Odd", chart.texts())
+        r = run("chart", "--points", path, "--strict")
+        self.assertEqual((r.returncode, r.stdout), (1, ""))
+        self.assertIn(":1: tsth: th = 22 °C is above ts = 20 °C (--strict)", r.stderr)
 
 
 class Options(unittest.TestCase):
@@ -404,14 +444,6 @@ class Options(unittest.TestCase):
         self.assertEqual(r.returncode, 0)
         self.assertIn("--points", r.stdout)
         self.assertIn("chart", run("--help").stdout)
-
-    def test_output_error_is_reported(self):
-        if not os.path.exists("/dev/full"):
-            self.skipTest("no /dev/full")
-        with open("/dev/full", "w") as full:
-            r = subprocess.run([EXE, "chart"], stdout=full, stderr=subprocess.PIPE, text=True)
-        self.assertEqual(r.returncode, 3)
-        self.assertEqual(r.stderr, "zyr-ah: cannot write the output: No space left on device\n")
 
 
 class ImperialUnits(Pixels):
