@@ -90,6 +90,44 @@ double off_segment(Pt m, Pt a, Pt b) {
     return distance(m, {a.x + f * dx, a.y + f * dy});
 }
 
+// A rectangle on the page that a label takes, with its distance to others.
+struct Box {
+    double x0, y0, x1, y1;
+
+    double distance(const Box &b) const {
+        const double dx = std::max({0.0, b.x0 - x1, x0 - b.x1}), dy = std::max({0.0, b.y0 - y1, y0 - b.y1});
+        return std::hypot(dx, dy);
+    }
+    double distance(Pt p) const {
+        return std::hypot(std::max({0.0, x0 - p.x, p.x - x1}), std::max({0.0, y0 - p.y, p.y - y1}));
+    }
+    // Distance of the segment a-b from the box: 0 where any of it lies inside
+    // (Liang-Barsky clipping); otherwise the nearest of its ends and of the
+    // box's corners.
+    double distance(Pt a, Pt b) const {
+        const double dx = b.x - a.x, dy = b.y - a.y;
+        const double p[4] = {-dx, dx, -dy, dy}, q[4] = {a.x - x0, x1 - a.x, a.y - y0, y1 - a.y};
+        double t0 = 0, t1 = 1;
+        bool inside = true;
+        for (int i = 0; i < 4 && inside; i++) {
+            if (p[i] == 0) {
+                inside = q[i] >= 0;
+            } else {
+                const double t = q[i] / p[i];
+                if (p[i] < 0)
+                    t0 = std::max(t0, t);
+                else
+                    t1 = std::min(t1, t);
+                inside = t0 <= t1;
+            }
+        }
+        if (inside) return 0;
+        double d = std::min(distance(a), distance(b));
+        for (Pt c : {Pt{x0, y0}, Pt{x1, y0}, Pt{x0, y1}, Pt{x1, y1}}) d = std::min(d, off_segment(c, a, b));
+        return d;
+    }
+};
+
 size_t utf8_length(std::string_view s) {
     return std::count_if(s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xc0) != 0x80; });
 }
@@ -288,6 +326,21 @@ bool point_at(const Polyline &l, double v, bool along_x, Pt &p, double &angle) {
     return false;
 }
 
+// The page's box around text of the given size (px) drawn as Svg::text
+// draws it: the width from an average glyph of em (0.6 em for the regular
+// sans-serif faces), turned by angle.
+Box text_box(Pt p, std::string_view str, const char *anchor, double angle, double size, double em = 0.6) {
+    const double w = em * size * utf8_length(str), a = angle * kPi / 180;
+    const double x0 = std::string_view(anchor) == "start" ? 0 : std::string_view(anchor) == "end" ? -w : -w / 2;
+    Box b{1e9, 1e9, -1e9, -1e9};
+    for (double x : {x0, x0 + w})
+        for (double y : {-0.75 * size, 0.25 * size}) {
+            const double px = p.x + x * std::cos(a) - y * std::sin(a), py = p.y + x * std::sin(a) + y * std::cos(a);
+            b = {std::min(b.x0, px), std::min(b.y0, py), std::max(b.x1, px), std::max(b.y1, py)};
+        }
+    return b;
+}
+
 // The SVG document, built in order of drawing.
 class Svg {
 public:
@@ -329,6 +382,7 @@ public:
         if (o_.families & kWetBulb) wet_bulb();
         if (o_.families & kRelativeHumidity) relative_humidity();
         saturation();
+        svg_.s += labels_;  // over every line
         axes();
         legend();
         points(states);
@@ -451,13 +505,19 @@ private:
     // Labels on their lines where they cross x (along_x) or y.
     void line_labels(const std::vector<std::pair<Polyline, std::string>> &lines, bool along_x, double v,
                      const char *ink) {
-        svg_.open_group(std::string("fill=\"") + ink + "\" font-size=\"10\" " + kHalo);
+        Svg t;
         for (auto &[l, text] : lines) {
             Pt p;
             double angle;
-            if (point_at(l, v, along_x, p, angle)) svg_.text({p.x, p.y}, text, "middle", angle);
+            if (point_at(l, v, along_x, p, angle)) label_text(t, p, text, "middle", angle);
         }
-        svg_.close_group();
+        labels_ += std::string("<g fill=\"") + ink + "\" font-size=\"10\" " + kHalo + ">\n" + t.s + "</g>\n";
+    }
+
+    // A label of the chart's own (10 px), kept clear of by the states' labels.
+    void label_text(Svg &to, Pt p, std::string_view str, const char *anchor = "start", double angle = 0) {
+        to.text(p, str, anchor, angle);
+        taken_.push_back(text_box(p, str, anchor, angle, 10));
     }
 
     // Enthalpy lines from the axis to saturation (or the top), continued
@@ -491,7 +551,7 @@ private:
             ticks += "<path d=\"" + path_data({from, {mark.x + beyond * dir.x, mark.y + beyond * dir.y}}) + "\"/>\n";
             if (major) {
                 Svg t;
-                t.text({mark.x + 7 * dir.x, mark.y + 7 * dir.y + 3.5}, label(hd, decimals(step)), "end");
+                label_text(t, {mark.x + 7 * dir.x, mark.y + 7 * dir.y + 3.5}, label(hd, decimals(step)), "end");
                 labels += t.s;
             }
         }
@@ -524,11 +584,11 @@ private:
             for (auto &piece : pieces) svg_.path(piece);
             if (pieces.empty() || distance(pieces[0][0], at(th, tr_.om_sat(th))) > 0.01) continue;
             Svg t;
-            t.text({pieces[0][0].x - 4, pieces[0][0].y - 3}, label(td, decimals(step)), "end");
+            label_text(t, {pieces[0][0].x - 4, pieces[0][0].y - 3}, label(td, decimals(step)), "end");
             labels += t.s;
         }
         svg_.close_group();
-        svg_.s += std::string("<g fill=\"") + kWetBulbInk + "\" font-size=\"10\" " + kHalo + ">\n" + labels + "</g>\n";
+        labels_ += std::string("<g fill=\"") + kWetBulbInk + "\" font-size=\"10\" " + kHalo + ">\n" + labels + "</g>\n";
     }
 
     void relative_humidity() {
@@ -542,21 +602,24 @@ private:
         }
         svg_.close_group();
         // Labels in one column, or before the top for the curves that leave there.
-        svg_.open_group(std::string("fill=\"") + kRhInk + "\" font-size=\"10\" " + kHalo);
+        Svg t;
         const double column = pg_.left + 0.86 * (pg_.right - pg_.left);
         for (auto &[l, text] : labelled) {
             Pt p;
             double angle;
             const bool to_top = l.back().y < pg_.top + 0.5;
             if (to_top ? point_at(l, pg_.top + 40, false, p, angle) : point_at(l, column, true, p, angle))
-                svg_.text({p.x, p.y - 3}, text, "middle", angle);
+                label_text(t, {p.x, p.y - 3}, text, "middle", angle);
         }
-        svg_.close_group();
+        labels_ += std::string("<g fill=\"") + kRhInk + "\" font-size=\"10\" " + kHalo + ">\n" + t.s + "</g>\n";
     }
 
     void saturation() {
         svg_.open_group(std::string("stroke=\"") + kSaturationInk + "\" stroke-width=\"2.2\" fill=\"none\"");
-        for (auto &piece : tr_.trace(along(zyr_tshr, 1), o_.ts_min, o_.ts_max, false, {0.0})) svg_.path(piece);
+        for (auto &piece : tr_.trace(along(zyr_tshr, 1), o_.ts_min, o_.ts_max, false, {0.0})) {
+            svg_.path(piece);
+            for (size_t i = 1; i < piece.size(); i++) curves_.push_back({piece[i - 1], piece[i]});
+        }
         svg_.close_group();
     }
 
@@ -628,6 +691,7 @@ private:
         // On a white ground, for ranges where curves pass behind it.
         svg_.s += "<rect x=\"" + num(x - 6) + "\" y=\"" + num(pg_.top + 4) + "\" width=\"" + num(width) +
                   "\" height=\"" + num(y - pg_.top - 8) + "\" fill=\"#ffffff\" fill-opacity=\"0.85\"/>\n";
+        taken_.push_back({x - 6, pg_.top + 4, x - 6 + width, y - 4});
         svg_.s += "<g fill=\"" + std::string(kInk) + "\" font-size=\"10\">\n" + rows + "</g>\n";
         Svg t;
         t.text({pg_.left, 44}, "zyr-ah chart: every curve computed by the zyr_ah library; saturation over ice "
@@ -662,30 +726,49 @@ private:
         std::vector<Pt> marked;
         for (const State &s : states)
             if (on_chart(o_, s)) marked.push_back(at(s.x[TS], s.x[OM]));
+        // A label's box reaches 9 px above its baseline and 3 px below: the
+        // places leave 3 px between it and the mark's middle above and below,
+        // 5 px beside, and kClear px from anything else (its halo takes 1.5).
+        constexpr double kLabelSize = 12, kBoldEm = 0.66, kClear = 3;
+        struct Place {
+            double dx, dy;  // of the text's anchor from the mark
+            const char *anchor;
+        };
+        // Beside the mark, then farther out by more than a line's height.
+        static constexpr Place kPlaces[] = {
+            {7, -6, "start"},   {7, 12, "start"},   {-7, -6, "end"},   {-7, 12, "end"},
+            {9, 4, "start"},    {-9, 4, "end"},     {0, -9, "middle"}, {0, 15, "middle"},
+            {13, -21, "start"}, {13, 27, "start"},  {-13, -21, "end"}, {-13, 27, "end"},
+            {24, 4, "start"},   {-24, 4, "end"},    {0, -24, "middle"}, {0, 30, "middle"}};
+        std::vector<Box> placed;
         std::string marks, labels;
         for (const State &s : states) {
             if (!on_chart(o_, s)) continue;
             const Pt p = at(s.x[TS], s.x[OM]);
             marks += "<circle cx=\"" + num(p.x) + "\" cy=\"" + num(p.y) + "\" r=\"4\"/>\n";
             if (s.label.empty()) continue;
-            // Of the four corners around the mark, the one whose label lies
-            // farthest from the other marks and the process lines.
-            const double w = 7.5 * utf8_length(s.label);
-            struct Corner {
-                double dx, dy;
-                const char *anchor;
-            } const corners[] = {{7, -7, "start"}, {-7, -7, "end"}, {7, 16, "start"}, {-7, 16, "end"}};
-            const Corner *best = &corners[0];
+            // Of the places around the mark, the first (right and above
+            // first) whose label keeps clear of the other marks, the
+            // processes, the saturation curve, the chart's own labels and the
+            // states' labels before it; failing that, the clearest.
+            const Place *best = &kPlaces[0];
+            Box best_box{};
             double best_clear = -1;
-            for (const Corner &c : corners) {
-                const Pt mid = {p.x + c.dx + (c.dx > 0 ? w / 2 : -w / 2), p.y + c.dy - 4};
+            for (const Place &pl : kPlaces) {
+                const Box b = text_box({p.x + pl.dx, p.y + pl.dy}, s.label, pl.anchor, 0, kLabelSize, kBoldEm);
                 double clear = 1e9;
+                if (b.x0 < pg_.left || b.x1 > pg_.right || b.y0 < pg_.top || b.y1 > pg_.bottom) clear = 0;
                 for (Pt m : marked)
-                    if (distance(m, p) > 0.5) clear = std::min(clear, distance(mid, m));
-                for (auto &[a, b] : segments) clear = std::min(clear, off_segment(mid, a, b));
-                if (mid.x - w / 2 < pg_.left || mid.x + w / 2 > pg_.right) clear = 0;
-                if (clear > best_clear + 0.5) best = &c, best_clear = clear;
+                    if (distance(m, p) > 0.5)
+                        clear = std::min(clear, b.distance(Box{m.x - 4, m.y - 4, m.x + 4, m.y + 4}));
+                for (const auto *lines : {&segments, &curves_})
+                    for (auto &[a, c] : *lines) clear = std::min(clear, b.distance(a, c));
+                for (const auto *boxes : {&taken_, &placed})
+                    for (const Box &t : *boxes) clear = std::min(clear, b.distance(t));
+                if (clear > best_clear) best = &pl, best_box = b, best_clear = clear;
+                if (clear >= kClear) break;
             }
+            placed.push_back(best_box);
             Svg t;
             t.text({p.x + best->dx, p.y + best->dy}, s.label, best->anchor);
             labels += t.s;
@@ -701,6 +784,9 @@ private:
     Page pg_;
     Tracer tr_;
     Svg svg_;
+    std::string labels_;                       // the lines' labels, drawn after every line
+    std::vector<Box> taken_;                   // where the chart's own labels and legend lie
+    std::vector<std::pair<Pt, Pt>> curves_;    // the saturation curve, in pieces
 };
 
 }  // namespace

@@ -23,8 +23,8 @@ constexpr char kBom[3] = {'\xEF', '\xBB', '\xBF'};
 }  // namespace
 
 LineReader::LineReader(int fd, std::function<void()> before_read, std::string failure)
-    : fd_(fd), before_read_(std::move(before_read)), failure_(std::move(failure)), buf_(static_cast<char *>(std::malloc(kBlock))),
-      cap_(kBlock) {
+    : fd_(fd), before_read_(std::move(before_read)), failure_(std::move(failure)),
+      buf_(static_cast<char *>(std::malloc(kBlock))), cap_(kBlock) {
     if (!buf_) throw std::bad_alloc();
 }
 

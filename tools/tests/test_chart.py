@@ -379,6 +379,34 @@ class Points(Pixels):
         self.assertEqual(len(chart.paths(STATE)), 1)  # C to D; A to B is shorter than a mark
         self.assertEqual(sorted(t for t in chart.texts() if t.isalpha() and len(t) == 1), ["A", "B", "C", "D"])
 
+    def test_labels_leave_the_saturation_curve_and_the_processes_visible(self):
+        # The README's example, drawn with its labels and without: wherever
+        # the unlabelled chart shows the saturation curve, a process or a
+        # mark, the labelled one shows the same pixel (no label or halo over
+        # it).  Its Coil leaving state lies by the curve, between two arrows.
+        with open(os.path.join(SRC, "docs", "chart-example.csv"), newline="") as f:
+            rows = list(csv.reader(f))
+        unlabelled = io.StringIO()
+        csv.writer(unlabelled).writerows([r[:3] + [""] + r[4:] if len(r) > 3 and r[0] != "pair" else r for r in rows])
+        labelled_chart = Chart("--points", os.path.join(SRC, "docs", "chart-example.csv"))
+        labelled = labelled_chart.render(self.tmp, keep_as="readme-rsvg")
+        bare = Chart("--points", "-", stdin=unlabelled.getvalue()).render(self.tmp)
+        self.assertGreater(len([t for t in labelled_chart.texts() if t in ("Coil leaving", "Supply", "Mixed")]), 2)
+        covered = changed = 0
+        stride = bare.w * bare.bpp
+        for j in range(bare.h):
+            row_a, row_b = labelled.px[j * stride:(j + 1) * stride], bare.px[j * stride:(j + 1) * stride]
+            if row_a == row_b:
+                continue
+            for i in range(bare.w):
+                if labelled.rgb(i, j) == bare.rgb(i, j):
+                    continue
+                changed += 1
+                if min(math.dist(bare.rgb(i, j), c) for c in (SATURATION, STATE)) < self.ON:
+                    covered += 1
+        self.assertGreater(changed, 1000)  # the labels are there
+        self.assertEqual(covered, 0)
+
     def test_points_from_standard_input(self):
         chart = Chart("--points", "-", stdin="tshr,20,0.5,Here\n")
         self.assertIn("Here", chart.texts())
