@@ -25,7 +25,7 @@ enum Family : unsigned {
 };
 
 struct Options {
-    double ts_min = -10, ts_max = 50;  // dry-bulb range, °C
+    double ts_min = -10, ts_max = 50;  // dry-bulb range, °C (I-P: 10 to 120 °F)
     double om_max = 0.030;             // humidity ratio at the top, kg/kg
     zyr_tool::Settings s;              // pressure (or altitude), units, --strict
     int width = 1000, height = 700;    // page, px

@@ -88,8 +88,8 @@ int chart(int argc, char **argv, Output &out) {
     CLI::App app{"zyr-ah chart: the psychrometric chart as SVG, drawn from the library's own functions"};
     app.name("zyr-ah chart");
     std::string tmin, tmax, om_max, size = "1000x700", lines = "all", points;
-    auto *tmin_opt = app.add_option("--tmin", tmin, "lowest dry bulb (default -10 °C, 14 °F)")->type_name("T");
-    auto *tmax_opt = app.add_option("--tmax", tmax, "highest dry bulb (default 50 °C, 122 °F)")->type_name("T");
+    auto *tmin_opt = app.add_option("--tmin", tmin, "lowest dry bulb (default -10 °C, 10 °F)")->type_name("T");
+    auto *tmax_opt = app.add_option("--tmax", tmax, "highest dry bulb (default 50 °C, 120 °F)")->type_name("T");
     auto *om_opt = app.add_option("--om-max", om_max, "humidity ratio at the top (default 0.030 kg/kg, lb/lb)")
                        ->type_name("OM");
     const StateOptions state_options(app);
@@ -117,6 +117,11 @@ int chart(int argc, char **argv, Output &out) {
     Options o;
     if (!state_options.read(o.s, "chart: ")) return kExitUsage;
     const zyr_units::Units &u = o.s.units;
+    if (u.system == zyr_units::System::ip) {
+        // The SI range in round °F: labelled ticks at both ends.
+        o.ts_min = zyr_units::to_si(Kind::temperature, 10, u);
+        o.ts_max = zyr_units::to_si(Kind::temperature, 120, u);
+    }
     const struct {
         CLI::Option *opt;
         const std::string &text;

@@ -477,7 +477,7 @@ class Options(unittest.TestCase):
 class ImperialUnits(Pixels):
     """--units ip: °F across, lb/lb (or grains/lb) up, Btu/lb from 0 °F dry air."""
 
-    IP_RANGE = (f_from_c(-10), f_from_c(50), 0.030)
+    IP_RANGE = (10.0, 120.0, 0.030)  # the defaults in round °F
 
     def setUp(self):
         self.tmp = tempfile.mkdtemp()
@@ -491,7 +491,7 @@ class ImperialUnits(Pixels):
         self.assertIn("Dry-bulb temperature, °F", texts)
         self.assertIn("Humidity ratio, lb/lb dry air", texts)
         self.assertIn("Psychrometric chart at 14.696 psia", texts)
-        for label in ["20", "50", "100", "120", "0.010", "0.030"]:
+        for label in ["10", "20", "50", "100", "120", "0.010", "0.030"]:
             self.assertIn(label, texts)
         image = chart.render(self.tmp, keep_as="ip-rsvg")
         # The saturation curve at 68 °F (20 °C) where the °F axis puts it.
@@ -514,7 +514,7 @@ class ImperialUnits(Pixels):
         with open(path, "w") as f:
             f.write("tsom,77,70,Here\n")
         chart = Chart("--units", "ip", "--grains", "--points", path,
-                      ranges=(f_from_c(-10), f_from_c(50), 210.0))
+                      ranges=(10.0, 120.0, 210.0))
         self.assertIn("Humidity ratio, gr/lb dry air", chart.texts())
         self.assertIn("140", chart.texts())
         image = chart.render(self.tmp)
