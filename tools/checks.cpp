@@ -75,6 +75,10 @@ void check_inputs(const Pair &pair, const double in[2], double p, const Units &u
                                describe(kStateColumns[high].sym, Kind::temperature, given[high], u));
     };
     order(TH, TS), order(TR, TS), order(TR, TH);
+    check_pressure(p, u, o);
+}
+
+void check_pressure(double p, const Units &u, Outcome &o) {
     if (!std::isfinite(p))
         o.domain.push_back(describe("p", Kind::pressure, p, u) + " is not a finite number");
     else if (p < kLowestPressure)

@@ -10,6 +10,8 @@ namespace zyr_tool {
 
 // Inputs outside the physical domain, as messages into o.domain.
 void check_inputs(const Pair &pair, const double in[2], double p, const zyr_units::Units &u, Outcome &o);
+// The pressure alone (a part of check_inputs).
+void check_pressure(double p, const zyr_units::Units &u, Outcome &o);
 
 // A completed state (o.x) that is supersaturated or has negative humidity.
 void check_state(const zyr_units::Units &u, Outcome &o);

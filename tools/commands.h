@@ -20,16 +20,16 @@ struct Command {
     int (*run)(const std::vector<std::string> &values, const Settings &s, Output &out);
     // Or, for a command with options of its own (run is null): the command
     // line from the command's name on, as given, for the command to parse
-    // and answer itself; returns the exit status (kExitIo where its output
-    // fails).
-    int (*run_own)(int argc, char **argv) = nullptr;
+    // and answer itself; returns the exit status.
+    int (*run_own)(int argc, char **argv, Output &out) = nullptr;
 };
 
 // A pair (tshr, ...) or a property function (psat, ...); false if name is neither.
 bool is_property(std::string_view name);
 int run_property(std::string_view name, const std::vector<std::string> &values, const Settings &s, Output &out);
 
-extern const Command kMix;  // adiabatic mixing of two streams (mix.cpp)
+extern const Command kMix;    // adiabatic mixing of two streams (mix.cpp)
+extern const Command kChart;  // the psychrometric chart (chart_command.cpp)
 
 }  // namespace zyr_tool
 

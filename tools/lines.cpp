@@ -22,9 +22,9 @@ constexpr size_t kBlock = 1 << 14;  // the first buffer; it grows with the longe
 constexpr char kBom[3] = {'\xEF', '\xBB', '\xBF'};
 }  // namespace
 
-LineReader::LineReader(int fd, std::function<void()> before_read)
-    : fd_(fd), before_read_(std::move(before_read)), buf_(static_cast<char *>(std::malloc(kBlock))),
-      cap_(kBlock) {
+LineReader::LineReader(int fd, std::function<void()> before_read, std::string failure)
+    : fd_(fd), before_read_(std::move(before_read)), failure_(std::move(failure)),
+      buf_(static_cast<char *>(std::malloc(kBlock))), cap_(kBlock) {
     if (!buf_) throw std::bad_alloc();
 }
 
@@ -47,7 +47,7 @@ bool LineReader::fill() {
     for (;;) {
         const auto n = ::read(fd_, buf_ + end_, static_cast<unsigned>(std::min(cap_ - end_, size_t(1) << 30)));
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) throw_io_error("cannot read the input");
+        if (n < 0) throw_io_error(failure_.c_str());
         if (n == 0) eof_ = true;
         end_ += static_cast<size_t>(n);
         return n > 0;

@@ -1,9 +1,11 @@
-// The batch input: lines from a file descriptor, and the fields of a line.
+// The batch input (and the chart's points file): lines from a file
+// descriptor, and the fields of a line.
 #ifndef ZYR_AH_TOOL_LINES_H
 #define ZYR_AH_TOOL_LINES_H
 
 #include <cstddef>
 #include <functional>
+#include <string>
 #include <string_view>
 
 namespace zyr_tool {
@@ -16,13 +18,14 @@ namespace zyr_tool {
 // its answer, while a file is still read in large blocks.
 class LineReader {
 public:
-    LineReader(int fd, std::function<void()> before_read);
+    LineReader(int fd, std::function<void()> before_read, std::string failure = "cannot read the input");
     ~LineReader();
     LineReader(const LineReader &) = delete;
     LineReader &operator=(const LineReader &) = delete;
 
     // The next line, without its end; false at the end of the input.  A read
-    // error throws IoError.  The view lasts until the next call.
+    // error throws IoError ("<failure>: <why>").  The view lasts until the
+    // next call.
     bool next(std::string_view &line);
 
 private:
@@ -30,6 +33,7 @@ private:
 
     int fd_;
     std::function<void()> before_read_;
+    std::string failure_;
     char *buf_ = nullptr;
     size_t cap_ = 0, begin_ = 0, scanned_ = 0, end_ = 0;
     bool eof_ = false, at_start_ = true, skip_lf_ = false;

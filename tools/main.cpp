@@ -14,6 +14,7 @@
 #include "commands.h"
 #include "messages.h"
 #include "numbers.h"
+#include "options.h"
 #include "output.h"
 #include "state.h"
 
@@ -21,7 +22,7 @@ using namespace zyr_tool;
 
 namespace {
 
-const Command *const kCommands[] = {&kMix};
+const Command *const kCommands[] = {&kMix, &kChart};
 
 const Command *find_command(std::string_view name) {
     for (const Command *c : kCommands)
@@ -89,27 +90,19 @@ std::string footer() {
 // Everything main does but the final close.
 int run(int argc, char **argv, Output &out) {
     if (argc > 1)
-        if (const Command *c = find_command(argv[1]); c && c->run_own) return c->run_own(argc - 1, argv + 1);
+        if (const Command *c = find_command(argv[1]); c && c->run_own) return c->run_own(argc - 1, argv + 1, out);
     CLI::App app{"zyr-ah: moist-air (psychrometric) state from two properties"};
     app.name("zyr-ah");
-    std::string name, pressure, altitude, digits, units = "si";
+    std::string name, digits;
     std::vector<std::string> values;
-    bool csv = false, json = false, grains = false, inhg = false, more = false, strict = false;
-    app.add_option("command", name, "a pair (tshr, hrh, ...), psat, tsat, humspe, enthalp, or mix")->required();
+    bool csv = false, json = false, more = false;
+    app.add_option("command", name, "a pair (tshr, hrh, ...), psat, tsat, humspe, enthalp, mix or chart")->required();
     app.add_option("values", values, "the inputs, or '-' (or nothing) to read lines from stdin");
-    auto *p_opt = app.add_option("-p,--pressure", pressure, "total pressure (Pa; psia or inHg with --units ip)")
-                      ->type_name("P");
-    auto *z_opt = app.add_option("--altitude", altitude, "altitude (m; ft with --units ip): the standard atmosphere's pressure")
-        ->type_name("Z")
-        ->excludes(p_opt);
-    app.add_option("--units", units, "si (default) or ip")->type_name("SYSTEM")->check(CLI::IsMember({"si", "ip"}));
-    app.add_flag("--grains", grains, "with --units ip: humidity ratio in grains/lb");
-    app.add_flag("--inhg", inhg, "with --units ip: pressures in inches of mercury");
+    const StateOptions state_options(app);
     auto *digits_opt = app.add_option("--digits", digits, "significant digits, 1 to 17")->type_name("N");
     auto *csv_opt = app.add_flag("--csv", csv, "CSV with a header");
     app.add_flag("--json", json, "one JSON object per state")->excludes(csv_opt);
     app.add_flag("--more", more, "add p, pv, mu, rho, dv to a state");
-    app.add_flag("--strict", strict, "inputs outside the physical domain fail");
     app.set_version_flag("--version", "zyr-ah " ZYR_AH_VERSION);
     app.footer(footer());
     try {
@@ -127,13 +120,8 @@ int run(int argc, char **argv, Output &out) {
 
     Settings s;
     s.format = json ? Format::json : csv ? Format::csv : Format::text;
-    s.more = more, s.strict = strict;
-    s.units.system = units == "ip" ? zyr_units::System::ip : zyr_units::System::si;
-    s.units.grains = grains, s.units.inhg = inhg;
-    if ((grains || inhg) && s.units.system != zyr_units::System::ip) {
-        message(std::string(grains ? "--grains" : "--inhg") + " needs --units ip");
-        return kExitUsage;
-    }
+    s.more = more;
+    if (!state_options.read(s, "")) return kExitUsage;
     double x;
     if (digits_opt->count()) {
         const char *why = parse_number(digits, x);
@@ -142,27 +130,6 @@ int run(int argc, char **argv, Output &out) {
             return kExitUsage;
         }
         s.digits = static_cast<int>(x);
-    }
-    if (p_opt->count()) {
-        if (const char *why = parse_number(pressure, x)) {
-            message("-p: the pressure " + std::string(why) + ": " + quote(pressure));
-            return kExitUsage;
-        }
-        s.p = zyr_units::to_si(zyr_units::Kind::pressure, x, s.units), s.p_given = true;
-    } else if (z_opt->count()) {
-        const char *why = parse_number(altitude, x);
-        const double z = why ? 0 : zyr_units::to_si(zyr_units::Kind::length, x, s.units);
-        if (why) {
-            message("--altitude " + std::string(why) + ": " + quote(altitude));
-            return kExitUsage;
-        }
-        if (!(z >= zyr_units::kAltitudeMin && z <= zyr_units::kAltitudeMax)) {
-            message("--altitude " + quote(altitude) + " is outside the standard atmosphere's " +
-                    value_text(zyr_units::Kind::length, zyr_units::kAltitudeMin, s.units) + " to " +
-                    value_text(zyr_units::Kind::length, zyr_units::kAltitudeMax, s.units));
-            return kExitUsage;
-        }
-        s.p = zyr_units::standard_pressure(z), s.p_given = true;
     }
 
     if (is_property(name)) return run_property(name, values, s, out);

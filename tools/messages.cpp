@@ -4,12 +4,6 @@
 
 namespace zyr_tool {
 
-namespace {
-
-constexpr size_t kQuoteMax = 40;
-
-// Length of the UTF-8 sequence at s[0] and its code point, or 0 if the bytes
-// are not one well-formed sequence (overlong forms and surrogates included).
 size_t utf8_sequence(std::string_view s, char32_t &cp) {
     const auto b = [&](size_t i) { return static_cast<unsigned char>(s[i]); };
     const unsigned char c = b(0);
@@ -28,6 +22,10 @@ size_t utf8_sequence(std::string_view s, char32_t &cp) {
     if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
     return n;
 }
+
+namespace {
+
+constexpr size_t kQuoteMax = 40;
 
 // Characters a terminal does not show as themselves: C1 controls, zero-width
 // and direction marks, line and paragraph separators, the byte-order mark.

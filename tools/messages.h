@@ -17,6 +17,11 @@ std::string quote(std::string_view s);
 // may contain user input, such as the argument parser's messages.
 std::string escape(std::string_view s, size_t max);
 
+// Length of the UTF-8 sequence at the start of s and its code point in cp,
+// or 0 if the bytes are not one well-formed sequence (overlong forms and
+// surrogates included).
+size_t utf8_sequence(std::string_view s, char32_t &cp);
+
 // "zyr-ah: <text>" and a new line on standard error, in one write.
 void message(std::string_view text);
 

@@ -14,6 +14,8 @@ struct Settings {
     zyr_units::Units units;
     double p = 101325;  // total pressure (Pa) for states without their own
     bool p_given = false;  // -p or --altitude on the command line
+    bool at_altitude = false;  // p is the standard atmosphere's at altitude (m):
+    double altitude = 0;       // the chart names it in its title
     bool more = false;    // vapour pressure, degree of saturation, densities
     bool strict = false;  // inputs outside the physical domain fail
 

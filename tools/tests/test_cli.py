@@ -408,7 +408,8 @@ class InputOutputErrors(unittest.TestCase):
         batch = "".join("%d,15\n" % (20 + i % 10) for i in range(20000)).encode()
         cases = [(["tshr", "20", "0.5"], b""), (["psat", "25"], b""), (["--help"], b""), (["--version"], b""),
                  (["hrh", "0.5", "50", "--json"], b""), (["tsth"], batch), (["tsth", "--json"], batch),
-                 (["mix", "tshr", "30", "0.5", "1", "tshr", "20", "0.5", "1"], b"")]
+                 (["mix", "tshr", "30", "0.5", "1", "tshr", "20", "0.5", "1"], b""),
+                 (["chart"], b""), (["chart", "--help"], b"")]
         with open("/dev/full", "wb") as full:
             for args, stdin in cases:
                 with self.subTest(args=args):
@@ -429,7 +430,7 @@ class InputOutputErrors(unittest.TestCase):
             self.assertEqual(os.fstat(f.fileno()).st_size, 65536)
 
     def test_closed_standard_output(self):
-        for args in (["tshr", "20", "0.5"], ["--help"], ["tsth", "--json"]):
+        for args in (["tshr", "20", "0.5"], ["--help"], ["tsth", "--json"], ["chart"]):
             with self.subTest(args=args):
                 r = run_bytes(*args, stdin=b"20,15\n", stdout=None, preexec_fn=lambda: os.close(1))
                 self.assert_io_error(r, "write the output", "Bad file descriptor")
@@ -462,7 +463,10 @@ class Numbers(unittest.TestCase):
                 for args, where in [(["tshr", "20", text], "argument 2: hr"),
                                     (["tshr", "20", "0.5", "-p", text], "-p: the pressure"),
                                     (["--altitude", text, "tshr", "20", "0.5"], "--altitude"),
-                                    (["--units", "ip", "tshr", "68", "0.5", "-p", text], "-p: the pressure")]:
+                                    (["--units", "ip", "tshr", "68", "0.5", "-p", text], "-p: the pressure"),
+                                    (["chart", "-p", text], "chart: -p: the pressure"),
+                                    (["chart", "--altitude", text], "chart: --altitude"),
+                                    (["chart", "--tmin", text], "chart: --tmin")]:
                     r = run(*args)
                     self.assertEqual((r.returncode, r.stdout), (2, ""), (args, r.stderr))
                     self.assertRegex(r.stderr, "^zyr-ah: %s %s: %s\n$" % (re.escape(where), why, quoted))
@@ -649,7 +653,12 @@ class Units(unittest.TestCase):
                  (["--altitude", "1000", "-p", "90000", "tshr", "20", "0.5"], r"excludes"),
                  (["--altitude", "12000", "tshr", "20", "0.5"], r"outside the standard atmosphere's -5000 m to 11000 m"),
                  (["--units", "ip", "--altitude", "40000", "tshr", "68", "0.5"], r"-16404\.199 ft to 36089\.239 ft"),
-                 (["--altitude", "1000", "psat", "20"], r"psat does not use a pressure")]
+                 (["--altitude", "1000", "psat", "20"], r"psat does not use a pressure"),
+                 (["chart", "--grains"], r"^zyr-ah: chart: --grains needs --units ip"),
+                 (["chart", "--units", "us"], r"--units"),
+                 (["chart", "--altitude", "1000", "-p", "90000"], r"excludes"),
+                 (["chart", "--units", "ip", "--altitude", "40000"], r"-16404\.199 ft to 36089\.239 ft"),
+                 (["--altitude", "1000", "chart"], r"chart takes its options after its name")]
         for args, message in cases:
             with self.subTest(args=args):
                 r = run(*args)

@@ -1,0 +1,60 @@
+// The psychrometric chart of `zyr-ah chart`: every curve computed through the
+// library, placed on the page, written as standalone SVG.
+//
+// chart.cpp          geometry (property values to page coordinates), SVG text
+// chart_points.cpp   the states and processes of --points
+// chart_command.cpp  the command's options
+#ifndef ZYR_AH_CHART_H
+#define ZYR_AH_CHART_H
+
+#include <string>
+#include <vector>
+
+#include "settings.h"
+
+namespace zyr_chart {
+
+// The line families; the saturation curve and the frame are always drawn.
+enum Family : unsigned {
+    kRelativeHumidity = 1,  // 10 % to 90 %
+    kWetBulb = 2,
+    kEnthalpy = 4,  // with its scale beyond the saturation curve
+    kVolume = 8,
+    kGrid = 16,  // dry-bulb and humidity-ratio lines
+    kAllFamilies = 31,
+};
+
+struct Options {
+    double ts_min = -10, ts_max = 50;  // dry-bulb range, °C (I-P: 10 to 120 °F)
+    double om_max = 0.030;             // humidity ratio at the top, kg/kg
+    zyr_tool::Settings s;              // pressure (or altitude), units, --strict
+    int width = 1000, height = 700;    // page, px
+    unsigned families = kAllFamilies;
+};
+
+enum class Link { none, line, arrow };
+
+// A state of --points, completed by its calculator.
+struct State {
+    std::string label;
+    double x[7];  // ts, th, tr, hr, om, v, h (SI)
+    Link link;    // from the state before it to this one
+    long line;    // in the points file
+};
+
+// The dry bulb and humidity ratio of s lie within the drawn range.
+bool on_chart(const Options &o, const State &s);
+
+// The whole SVG document.  A state off the chart is not drawn, nor a
+// process to or from it.
+std::string svg(const Options &o, const std::vector<State> &states);
+
+// Reads the CSV of --points ("-": standard input).  Problems go to stderr
+// with the file and line; returns 0, or the tool's exit status for a bad
+// row (2) or a state that failed or is out of range (1).  A file that
+// cannot be read throws IoError.
+int read_points(const std::string &path, const Options &o, std::vector<State> &states);
+
+}  // namespace zyr_chart
+
+#endif  // ZYR_AH_CHART_H

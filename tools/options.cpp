@@ -1,0 +1,56 @@
+#include "options.h"
+
+#include "messages.h"
+#include "numbers.h"
+#include "report.h"
+
+namespace zyr_tool {
+
+using zyr_units::Kind;
+
+StateOptions::StateOptions(CLI::App &app) {
+    p_opt_ = app.add_option("-p,--pressure", pressure_, "total pressure (Pa; psia or inHg with --units ip)")
+                 ->type_name("P");
+    z_opt_ = app.add_option("--altitude", altitude_, "altitude (m; ft with --units ip): the standard atmosphere's pressure")
+                 ->type_name("Z")
+                 ->excludes(p_opt_);
+    app.add_option("--units", units_, "si (default) or ip")->type_name("SYSTEM")->check(CLI::IsMember({"si", "ip"}));
+    app.add_flag("--grains", grains_, "with --units ip: humidity ratio in grains/lb");
+    app.add_flag("--inhg", inhg_, "with --units ip: pressures in inches of mercury");
+    app.add_flag("--strict", strict_, "inputs outside the physical domain fail");
+}
+
+bool StateOptions::read(Settings &s, const std::string &who) const {
+    s.strict = strict_;
+    s.units.system = units_ == "ip" ? zyr_units::System::ip : zyr_units::System::si;
+    s.units.grains = grains_, s.units.inhg = inhg_;
+    if ((grains_ || inhg_) && s.units.system != zyr_units::System::ip) {
+        message(who + (grains_ ? "--grains" : "--inhg") + " needs --units ip");
+        return false;
+    }
+    double x;
+    if (p_opt_->count()) {
+        if (const char *why = parse_number(pressure_, x)) {
+            message(who + "-p: the pressure " + why + ": " + quote(pressure_));
+            return false;
+        }
+        s.p = zyr_units::to_si(Kind::pressure, x, s.units), s.p_given = true;
+    } else if (z_opt_->count()) {
+        if (const char *why = parse_number(altitude_, x)) {
+            message(who + "--altitude " + why + ": " + quote(altitude_));
+            return false;
+        }
+        const double z = zyr_units::to_si(Kind::length, x, s.units);
+        if (!(z >= zyr_units::kAltitudeMin && z <= zyr_units::kAltitudeMax)) {
+            message(who + "--altitude " + quote(altitude_) + " is outside the standard atmosphere's " +
+                    value_text(Kind::length, zyr_units::kAltitudeMin, s.units) + " to " +
+                    value_text(Kind::length, zyr_units::kAltitudeMax, s.units));
+            return false;
+        }
+        s.p = zyr_units::standard_pressure(z), s.p_given = true;
+        s.altitude = z, s.at_altitude = true;
+    }
+    return true;
+}
+
+}  // namespace zyr_tool
