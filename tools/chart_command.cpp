@@ -72,18 +72,6 @@ bool parse_size(const std::string &text, int &width, int &height) {
     return true;
 }
 
-// "the state Hot (ts = 55 °C, om = 0.0098 kg/kg) lies outside the chart; not
-// drawn", and the processes that are not drawn with it.
-std::string off_chart(const State &s, bool linked_from, bool linked_to, const zyr_units::Units &u) {
-    std::string m = "the state " + (s.label.empty() ? "" : quote(s.label) + " ") + "(" +
-                    describe("ts", Kind::temperature, s.x[TS], u) + ", " +
-                    describe("om", Kind::humidity_ratio, s.x[OM], u) + ") lies outside the chart; not drawn";
-    if (linked_from && linked_to) return m + ", nor the processes to and from it";
-    if (linked_from) return m + ", nor the process to it";
-    if (linked_to) return m + ", nor the process from it";
-    return m;
-}
-
 int chart(int argc, char **argv, Output &out) {
     CLI::App app{"zyr-ah chart: the psychrometric chart as SVG, drawn from the library's own functions"};
     app.name("zyr-ah chart");
