@@ -31,6 +31,14 @@ struct Options {
     zyr_tool::Settings s;              // pressure (or altitude), units, --strict
     int width = 1000, height = 700;    // page, px
     unsigned families = kAllFamilies;
+
+    // The default dry-bulb range of s's unit system: in I-P the SI range in
+    // round °F, so that both ends have labelled ticks.
+    void default_range() {
+        if (s.units.system != zyr_units::System::ip) return;
+        ts_min = zyr_units::to_si(zyr_units::Kind::temperature, 10, s.units);
+        ts_max = zyr_units::to_si(zyr_units::Kind::temperature, 120, s.units);
+    }
 };
 
 enum class Link { none, line, arrow };

@@ -105,11 +105,7 @@ int chart(int argc, char **argv, Output &out) {
     Options o;
     if (!state_options.read(o.s, "chart: ")) return kExitUsage;
     const zyr_units::Units &u = o.s.units;
-    if (u.system == zyr_units::System::ip) {
-        // The SI range in round °F: labelled ticks at both ends.
-        o.ts_min = zyr_units::to_si(Kind::temperature, 10, u);
-        o.ts_max = zyr_units::to_si(Kind::temperature, 120, u);
-    }
+    o.default_range();
     const struct {
         CLI::Option *opt;
         const std::string &text;
