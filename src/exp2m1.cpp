@@ -48,7 +48,7 @@ inline Scaled table(i64 N, u64 G) {
     const U128 S = add(P, shr(mulhi(P, u), 14));
     // Minus 1, which is 2^(126-j) units of 2^(j-126).
     const int j = static_cast<int>(N >> 14);
-    return {j < 0 ? sub({u64(1) << 63, 0}, S) : sub(S, {u64(1) << 62, 0}), j};
+    return {cneg(sub(S, {u64(1) << (62 - j), 0}), static_cast<u64>(j)), j};
 }
 
 // 2^f - 1 = f Q(f) for f = (-1)^fneg m 2^(e-63), m normalised, |f| < 2^-15:
@@ -257,7 +257,7 @@ static Ext80 add_one_and_scale(Ext80 r, i64 n, unsigned pc, Rc rc) {
 // direction rc, in t's own units.  False if t's error bound leaves r open.
 bool finish(const Scaled& t, i64 n, unsigned pc, Rc rc, Ext80& out) {
     // |t| >= 2^-15.6 keeps the cut below the 64-bit significand within V.lo.
-    const int c = 64 - clz(t.V);
+    const int c = 64 - clz64(t.V.hi);
     if (c < 40) return false;
     const u64 mask = (u64(1) << c) - 1, frac = t.V.lo & mask, half = u64(1) << (c - 1);
     const bool vneg = t.j < 0;
@@ -267,12 +267,11 @@ bool finish(const Scaled& t, i64 n, unsigned pc, Rc rc, Ext80& out) {
         up = frac > half;
     } else {
         if (frac <= kTableErr || mask - frac < kTableErr) return false;
-        up = rc != kZero && (rc == kUp) != vneg;
+        up = (rc != kZero) & ((rc == kUp) != vneg);
     }
-    U128 R = {t.V.hi, t.V.lo & ~mask};
-    if (up) R = add(R, {0, u64(1) << c});
+    const U128 R = add({t.V.hi, t.V.lo & ~mask}, {0, static_cast<u64>(up) << c});
     // X = 1 + r in the same units, leading bit 126 for either sign of r.
-    const U128 X = vneg ? sub({u64(1) << 63, 0}, R) : add({u64(1) << 62, 0}, R);
+    const U128 X = add({u64(1) << (62 - t.j), 0}, cneg(R, static_cast<u64>(t.j)));
     const int prec = pc == 0 ? 24 : pc == 2 ? 53 : 64, cut = 127 - prec;
     // The bits below the cut as a 64-bit fraction and a sticky rest.
     u64 kept, f64;
@@ -285,11 +284,12 @@ bool finish(const Scaled& t, i64 n, unsigned pc, Rc rc, Ext80& out) {
         f64 = (X.hi << (128 - cut)) | (X.lo >> (cut - 64));
         sticky = (X.lo << (128 - cut)) != 0;
     }
+    const u64 top = u64(1) << 63;
     bool up2 = false;
     if (rc == kNearest)
-        up2 = f64 > (u64(1) << 63) || (f64 == (u64(1) << 63) && (sticky || (kept & 1)));
+        up2 = (f64 > top) | ((f64 == top) & (sticky | (kept & 1)));
     else if (rc == kUp)
-        up2 = f64 || sticky;
+        up2 = (f64 != 0) | sticky;
     u64 sig = kept + up2;
     int ex = t.j;
     if (sig == 0 || (prec < 64 && (sig >> prec))) {  // 2^prec: the next binade
@@ -319,19 +319,19 @@ bool exp_tail(Ext80 y, unsigned cw, Ext80& out) {
     } else {
         // y 2^78 in fixed point; n = y rounded to an integer in direction rc
         // (FRNDINT), F = (y - n) 2^78, exact where |y| >= 1/2 or n = 0.
-        U128 Y = shl({0, y.m}, ey + 15);
+        const int s = ey + 15;  // 0..27
+        const U128 Y = {(y.m >> 1) >> (63 - s), y.m << s};
         const i64 fl = static_cast<i64>(Y.hi >> 14);  // floor |y|
         const U128 fr = {Y.hi & 0x3FFF, Y.lo};          // |y| - floor |y|
-        const bool frac = fr.hi | fr.lo;
         bool up;  // |n| = floor |y| + 1
         if (rc == kNearest)
-            up = fr.hi > 0x2000 || (fr.hi == 0x2000 && (fr.lo || (fl & 1)));
+            up = (fr.hi > 0x2000) | ((fr.hi == 0x2000) & ((fr.lo != 0) | (fl & 1)));
         else
-            up = frac && away_up;
+            up = ((fr.hi | fr.lo) != 0) & away_up;
         if (up && ey < -1) return false;
-        n = yneg ? -(fl + up) : fl + up;
-        U128 F = up ? sub(fr, {0x4000, 0}) : fr;  // |y| - |n|
-        if (yneg) F = neg(F);
+        const u64 ymask = 0 - static_cast<u64>(yneg);
+        n = static_cast<i64>((static_cast<u64>(fl + up) ^ ymask) - ymask);
+        const U128 F = cneg(sub(fr, {static_cast<u64>(up) << 14, 0}), ymask);  // y - n
         const U128 aF = abs(F);
         if (aF.hi != 0 || aF.lo >= (u64(1) << 63)) {  // |f| >= 2^-15: the table
             if (finish(table(static_cast<i64>(F.hi), F.lo), n, pc, rc, out)) return true;
@@ -347,6 +347,27 @@ bool exp_tail(Ext80 y, unsigned cw, Ext80& out) {
         }
     }
     out = add_one_and_scale(r, n, pc, rc);
+    return true;
+}
+
+bool exp_tail_double(Ext80 y, unsigned cw, std::uint64_t& out) {
+    Ext80 r;
+    if (!exp_tail(y, cw, r)) return false;
+    // r > 0 with at most 64 significant bits: round to 53 in direction rc.
+    const Rc rc = static_cast<Rc>((cw >> 10) & 3);
+    const u64 low = r.m & 0x7FF, half = 0x400;
+    u64 sig = r.m >> 11;
+    if (rc == kNearest)
+        sig += (low > half) | ((low == half) & (sig & 1));
+    else if (rc == kUp)
+        sig += low != 0;
+    int e = (r.se & 0x7FFF) - 16383;
+    if (sig >> 53) {  // 2^53: the next binade
+        sig >>= 1;
+        ++e;
+    }
+    if (e < -1022 || e > 1023) return false;  // the store's denormal or overflow
+    out = (static_cast<u64>(e + 1023) << 52) | (sig & ((u64(1) << 52) - 1));
     return true;
 }
 

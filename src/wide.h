@@ -53,7 +53,10 @@ inline U128 add(U128 a, U128 b) {
 inline U128 sub(U128 a, U128 b) { return {a.hi - b.hi - (a.lo < b.lo), a.lo - b.lo}; }
 inline U128 neg(U128 a) { return sub({0, 0}, a); }
 inline bool negative(U128 a) { return static_cast<i64>(a.hi) < 0; }
-inline U128 abs(U128 a) { return negative(a) ? neg(a) : a; }
+// -a where mask is all ones, a where it is 0: without a branch, which a
+// search that calls the same code with varying signs would mispredict.
+inline U128 cneg(U128 a, u64 mask) { return sub({a.hi ^ mask, a.lo ^ mask}, {mask, mask}); }
+inline U128 abs(U128 a) { return cneg(a, static_cast<u64>(static_cast<i64>(a.hi) >> 63)); }
 // Sign-extended 64-bit value.
 inline U128 wide(i64 a) { return {static_cast<u64>(a >> 63), static_cast<u64>(a)}; }
 inline U128 shl(U128 a, int s) {  // 0 <= s < 128

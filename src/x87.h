@@ -43,6 +43,9 @@ Ext80 exp2m1(Ext80 f, Rc rc);
 // would give it with F2XM1 exact; false where the hardware must scale (|y|
 // of 2^13 and more), round y - n, or apply the reserved precision setting.
 bool exp_tail(Ext80 y, unsigned cw, Ext80& out);
+// The same rounded to double as FSTP m64 would; false also where the double
+// would be denormal or overflow, which the store must signal.
+bool exp_tail_double(Ext80 y, unsigned cw, std::uint64_t& out);
 // ln x for a double x > 0, rounded in direction rc; false for other x.
 bool ln_ext(std::uint64_t x, Rc rc, Ext80& out);
 // The fast paths' approximations behind them, for the tests of their error
@@ -66,9 +69,11 @@ inline Ext80 to_ext80(ext x) {
     return b;
 }
 inline ext from_ext80(Ext80 b) {
-    ext x = 0;
-    std::memcpy(&x, &b.m, 8);
-    std::memcpy(reinterpret_cast<char*>(&x) + 8, &b.se, 2);
+    alignas(16) unsigned char buf[sizeof(ext)] = {};
+    std::memcpy(buf, &b.m, 8);
+    std::memcpy(buf + 8, &b.se, 2);
+    ext x;
+    std::memcpy(&x, buf, sizeof x);
     return x;
 }
 
@@ -146,16 +151,37 @@ inline ext exp2_x87(ext y) {
 // The extra stack slot that FLDL2E pushes into is declared as a clobber
 // directly below the result (st(1)): GCC and Clang both accept that form,
 // while Clang rejects clobbers that are not contiguous with it.
-inline ext exp(ext x) {
+//
+// The value is y until it is used: as an extended value, or rounded to
+// double by rd, which then comes straight from the integer step (no FLDT,
+// FSTP m64 and FWAIT) wherever that store would only round.
+struct Exp {
     ext y;
+    operator ext() const {
+        Ext80 r;
+        if (exp_tail(to_ext80(y), control_word(), r)) return from_ext80(r);
+        return exp2_x87(y);
+    }
+};
+
+inline Exp exp(ext x) {
+    Exp e;
     __asm__("fldl2e\n\t"
             "fmulp"
-            : "=t"(y)
+            : "=t"(e.y)
             : "0"(x)
             : "st(1)");
-    Ext80 r;
-    if (exp_tail(to_ext80(y), control_word(), r)) return from_ext80(r);
-    return exp2_x87(y);
+    return e;
+}
+
+inline double rd(const Exp& e) {
+    std::uint64_t u;
+    if (exp_tail_double(to_ext80(e.y), control_word(), u)) {
+        double d;
+        std::memcpy(&d, &u, 8);
+        return d;
+    }
+    return rd(static_cast<ext>(e));
 }
 
 // sqrt at the caller's precision (FSQRT honours precision control).

@@ -338,17 +338,22 @@ TEST(SoftMath, FastPathsStayWithinTheirErrorBounds) {
 // F2XM1 step, under every precision and rounding setting.
 
 struct Tail {
-    bool integer;  // the integer tail answered
+    bool integer, integer_double;  // the integer tails answered
     Ext80 got, want;
+    std::uint64_t got_double, want_double;
 };
 
-// y = x log2 e and both tails, all under the control word in force.
+// y = x log2 e and both tails, all under the control word in force; the
+// x87 result also stored to double (FSTP m64) for the tail that rounds so.
 [[gnu::noinline]] Tail both_tails(long double x, std::uint16_t cw) {
     long double y;
     __asm__ volatile("fldl2e\n\tfmulp" : "=t"(y) : "0"(x) : "st(1)");
     Tail t;
     t.integer = zyr::exp_tail(ext80(y), cw, t.got);
-    t.want = ext80(zyr::exp2_x87(y));
+    t.integer_double = zyr::exp_tail_double(ext80(y), cw, t.got_double);
+    const long double h = zyr::exp2_x87(y);
+    t.want = ext80(h);
+    __asm__ volatile("fstpl %0" : "=m"(t.want_double) : "t"(h) : "st");
     return t;
 }
 
@@ -357,28 +362,31 @@ TEST(SoftMath, ExponentialTailMatchesTheX87Sequence) {
     std::vector<long double> xs;
     for (int i = 0; i < 20000; ++i) {
         const std::int64_t r = static_cast<std::int64_t>(g());
-        switch (i % 5) {
+        switch (i % 6) {
             case 0: xs.push_back(r * 0x1p-58L); break;                       // |x| < 32
             case 1: xs.push_back(r * 0x1p-50L); break;                       // |x| < 8192
             case 2: xs.push_back(std::ldexp(static_cast<long double>(r), -63 - static_cast<int>(g() % 80))); break;
             case 3: xs.push_back((r % 20000) * 0.6931471805599453094L + (r >> 40) * 0x1p-100L); break;  // f near 0
-            default: xs.push_back((r % 4000) * 0.34657359027997265471L); break;  // f near +-1/2
+            case 4: xs.push_back((r % 4000) * 0.34657359027997265471L); break;  // f near +-1/2
+            default: xs.push_back((r < 0 ? -1 : 1) * (700 + (r >> 8) * 0x1p-49L)); break;  // double range edges
         }
     }
     for (std::uint16_t pc : {0x0000, 0x0100, 0x0200, 0x0300}) {
         for (std::uint16_t rc : {kRcNearest, kRcDown, kRcUp, kRcZero}) {
             const std::uint16_t cw = static_cast<std::uint16_t>(0x007F | pc | rc);
-            int integer = 0, bad = 0;
+            int integer = 0, bad = 0, bad_double = 0;
             {
                 ScopedCw scope(cw);
                 for (long double x : xs) {
                     const Tail t = both_tails(x, cw);
                     integer += t.integer;
                     bad += t.integer && !same(t.got, t.want);
+                    bad_double += t.integer_double && t.got_double != t.want_double;
                 }
             }
             SCOPED_TRACE(testing::Message() << "cw=" << std::hex << cw);
             EXPECT_EQ(bad, 0);
+            EXPECT_EQ(bad_double, 0);
             if (pc == 0x0100)
                 EXPECT_EQ(integer, 0) << "the reserved precision setting is the hardware's";
             else
