@@ -255,7 +255,7 @@ static Ext80 add_one_and_scale(Ext80 r, i64 n, unsigned pc, Rc rc) {
 // 2^n (1 + r) from the table path's t = 2^f - 1, rounded as the x87 does:
 // r = t to 64 bits, 1 + r to the precision-control field's width, both in
 // direction rc, in t's own units.  False if t's error bound leaves r open.
-bool finish(const Scaled& t, i64 n, unsigned pc, Rc rc, Ext80& out) {
+[[gnu::always_inline]] inline bool finish(const Scaled& t, i64 n, unsigned pc, Rc rc, Ext80& out) {
     // |t| >= 2^-15.6 keeps the cut below the 64-bit significand within V.lo.
     const int c = 64 - clz64(t.V.hi);
     if (c < 40) return false;
@@ -300,7 +300,9 @@ bool finish(const Scaled& t, i64 n, unsigned pc, Rc rc, Ext80& out) {
     return true;
 }
 
-bool exp_tail(Ext80 y, unsigned cw, Ext80& out) {
+// Inlined into both entry points below, so that rounding to double reads the
+// result from registers.
+[[gnu::always_inline]] inline bool tail(Ext80 y, unsigned cw, Ext80& out) {
     const unsigned pc = (cw >> 8) & 3;
     const Rc rc = static_cast<Rc>((cw >> 10) & 3);
     const bool yneg = y.se >> 15;
@@ -350,9 +352,11 @@ bool exp_tail(Ext80 y, unsigned cw, Ext80& out) {
     return true;
 }
 
+bool exp_tail(Ext80 y, unsigned cw, Ext80& out) { return tail(y, cw, out); }
+
 bool exp_tail_double(Ext80 y, unsigned cw, std::uint64_t& out) {
     Ext80 r;
-    if (!exp_tail(y, cw, r)) return false;
+    if (!tail(y, cw, r)) return false;
     // r > 0 with at most 64 significant bits: round to 53 in direction rc.
     const Rc rc = static_cast<Rc>((cw >> 10) & 3);
     const u64 low = r.m & 0x7FF, half = 0x400;

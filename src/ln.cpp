@@ -52,11 +52,12 @@ i64 series_w(i64 D, u64 aD, i64& r3) {
            (smulhi(r3, static_cast<u64>(kInv6)) >> 35) + static_cast<i64>(mulhi(r4, kInv7) >> 48);
 }
 
-Approx fast(const Reduced& x) {
+inline Approx fast(const Reduced& x) {
     const u64 P1 = x.Zf * kC1[x.i1];  // (1 + r1) 2^63
     const unsigned i2 = static_cast<unsigned>(
         (P1 + (u64(1) << 56) + (u64(1) << 49) - (u64(1) << 63)) >> 50);
-    const i64 D = static_cast<i64>(mul(P1, kC2[i2]).lo);  // r 2^75, |D| < 2^62.6
+    // (1 + r) 2^75 = P1 c2: r 2^75 is its low word, as |r| < 2^-12.4.
+    const i64 D = static_cast<i64>(P1 * kC2[i2]);
     const u64 aD = D < 0 ? 0 - static_cast<u64>(D) : static_cast<u64>(D);
     i64 r3;
     const i64 w = series_w(D, aD, r3);
