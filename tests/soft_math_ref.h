@@ -49,6 +49,7 @@ public:
     }
     ~Reference() {
         for (mpfr_ptr v : {x_, y65_, y64_, away_, wide_}) mpfr_clear(v);
+        mpfr_free_cache2(MPFR_FREE_LOCAL_CACHE);  // the thread's constants (ln 2, ...)
     }
     Reference(const Reference&) = delete;
     Reference& operator=(const Reference&) = delete;

@@ -170,7 +170,8 @@ TEST(SoftMath, LnMatchesMpfrOnRandomArgumentsInEveryDirection) {
 // MPFR gives when asked for each direction.
 TEST(SoftMath, ReferenceDerivesEachDirectionAsMpfrRoundsIt) {
     std::vector<std::string> failures;
-    const std::uint64_t bad = parallel(200000, 3, [](Reference& ref, std::mt19937_64& g) -> std::string {
+    const std::uint64_t n = env_count("ZYR_AH_SOFT_MATH_COUNT", kDefaultCount) / 50;
+    const std::uint64_t bad = parallel(n, 3, [](Reference& ref, std::mt19937_64& g) -> std::string {
         const Ext80 f = random_f(g);
         const std::uint64_t x = random_x(g);
         const auto a = ref.four(mpfr_exp2m1, ref.arg_ext(f));
