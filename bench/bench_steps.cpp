@@ -72,8 +72,11 @@ void run(benchmark::State& s, const std::array<T, N>& in, F f) {
     s.SetItemsProcessed(static_cast<int64_t>(s.iterations()) * N);
 }
 
-void BM_exp_soft(benchmark::State& s) { run(s, args().x, [](ext x) { return zyr::exp(x); }); }
-void BM_exp_hw(benchmark::State& s) { run(s, args().x, exp_hw); }
+// e^x as zyr_psat uses it, rounded to double, and as an extended value.
+void BM_exp_soft(benchmark::State& s) { run(s, args().x, [](ext x) -> ext { return zyr::rd(zyr::exp(x)); }); }
+void BM_exp_hw(benchmark::State& s) { run(s, args().x, [](ext x) -> ext { return zyr::rd(exp_hw(x)); }); }
+void BM_exp_ext_soft(benchmark::State& s) { run(s, args().x, [](ext x) -> ext { return zyr::exp(x); }); }
+void BM_exp_ext_hw(benchmark::State& s) { run(s, args().x, exp_hw); }
 void BM_ln_soft(benchmark::State& s) { run(s, args().p, [](double x) { return zyr::ln(x); }); }
 void BM_ln_hw(benchmark::State& s) { run(s, args().p, ln_hw); }
 void BM_f2xm1_soft(benchmark::State& s) {
@@ -85,11 +88,17 @@ void BM_ln10_table(benchmark::State& s) {
     for (auto _ : s) benchmark::DoNotOptimize(zyr::ln10());
 }
 void BM_ln10_hw(benchmark::State& s) {
-    for (auto _ : s) benchmark::DoNotOptimize(ln_hw(10));
+    double ten = 10;
+    for (auto _ : s) {
+        benchmark::DoNotOptimize(ten);
+        benchmark::DoNotOptimize(ln_hw(ten));
+    }
 }
 
 BENCHMARK(BM_exp_soft);
 BENCHMARK(BM_exp_hw);
+BENCHMARK(BM_exp_ext_soft);
+BENCHMARK(BM_exp_ext_hw);
 BENCHMARK(BM_ln_soft);
 BENCHMARK(BM_ln_hw);
 BENCHMARK(BM_f2xm1_soft);

@@ -71,6 +71,12 @@ def exp2m1_table():
         v = fixed(c[k], sc)
         assert v < 2**64
         out.append("constexpr std::uint64_t kC%d = 0x%016xu;  // c%d * 2^%d\n" % (k, v, k, sc))
+    out.append("// The same to 64 bits each, for 2^g with g < 2^-7 (rounding to double).\n")
+    scales = {1: 64, 2: 66, 3: 68, 4: 70, 5: 73, 6: 76, 7: 79}
+    for k, sc in scales.items():
+        v = fixed(c[k], sc)
+        assert 2**62 <= v < 2**64
+        out.append("constexpr std::uint64_t kE%d = 0x%016xu;  // c%d * 2^%d\n" % (k, v, k, sc))
     return "".join(out)
 
 

@@ -1,12 +1,15 @@
 // The exponential's F2XM1 step in integer arithmetic: 2^f - 1 for an x87
 // extended f, |f| <= 1, rounded to a 64-bit significand in any direction;
-// and, for the common case, the rest of the exponential around it.
+// and, for the common case, the rest of the exponential around it (integer
+// part, +1 at the caller's precision, scaling), also rounded to double.
 //
-// Fast path, |f| >= 2^-15: f = j + k/128 + i/16384 + g with 0 <= g < 2^-14,
+// 2^f - 1, |f| >= 2^-15: f = j + k/128 + i/16384 + g with 0 <= g < 2^-14,
 // so 2^f = 2^j T1[k] T2[i] (1 + u), u = 2^g - 1 by its Taylor series to
 // g^6; absolute error below 2^-93.9.  Below 2^-15 the same series gives
 // 2^f - 1 = f Q(f) with a relative error below 2^-92.  A result within its
-// error bound of a rounding boundary is recomputed exactly.
+// error bound of a rounding boundary is recomputed exactly (multi-limb).
+// Rounded to double, the exponential usually needs only 2^f to 2^-68.5:
+// see double_fast.
 #include <cstdint>
 
 #include "x87.h"
@@ -300,6 +303,80 @@ static Ext80 add_one_and_scale(Ext80 r, i64 n, unsigned pc, Rc rc) {
     return true;
 }
 
+// n = y rounded to an integer in direction rc (FRNDINT) and F = (y - n) 2^78
+// for 2^-15 <= |y| < 2^13; false where y - n is inexact (|y| < 1/2 rounded
+// away from 0), which FSUB would round.
+[[gnu::always_inline]] inline bool split(Ext80 y, Rc rc, i64& n, U128& F) {
+    const bool yneg = y.se >> 15;
+    const int ey = (y.se & 0x7FFF) - 16383;
+    const int s = ey + 15;  // 0..27
+    const U128 Y = {(y.m >> 1) >> (63 - s), y.m << s};  // |y| 2^78
+    const i64 fl = static_cast<i64>(Y.hi >> 14);        // floor |y|
+    const U128 fr = {Y.hi & 0x3FFF, Y.lo};                // |y| - floor |y|
+    bool up;                                              // |n| = floor |y| + 1
+    if (rc == kNearest)
+        up = (fr.hi > 0x2000) | ((fr.hi == 0x2000) & ((fr.lo != 0) | (fl & 1)));
+    else
+        up = ((fr.hi | fr.lo) != 0) & ((rc == kUp && !yneg) || (rc == kDown && yneg));
+    if (up && ey < -1) return false;
+    const u64 ymask = 0 - static_cast<u64>(yneg);
+    n = static_cast<i64>((static_cast<u64>(fl + up) ^ ymask) - ymask);
+    F = cneg(sub(fr, {static_cast<u64>(up) << 14, 0}), ymask);
+    return true;
+}
+
+// rd(2^y) for the common case straight from w = 2^f 2^-j in [1, 2), without
+// 2^f - 1: the x87's roundings of 2^f - 1 to 64 bits, of the +1 to 53 or 64
+// bits and of the store give w rounded to 53 bits in the control word's
+// direction, times 2^(n+j), unless w lies within 2^-62 of a double's
+// midpoint (nearest) or of a double (directed: toward zero mixes directions
+// when 2^f - 1 < 0).  w to within 2^-68.5 by one table and a degree-7
+// series: within 2^-9 ulp of those points (0.4 % of arguments) the exact
+// path decides, as it does for 24-bit precision.
+[[gnu::always_inline]] inline bool double_fast(Ext80 y, unsigned cw, u64& out) {
+    const unsigned pc = (cw >> 8) & 3;
+    const Rc rc = static_cast<Rc>((cw >> 10) & 3);
+    const int ey = (y.se & 0x7FFF) - 16383;
+    if (ey > 12 || ey < -15 || pc < 2 || (pc == 2 && (y.m << 53))) return false;
+    i64 n;
+    U128 F;
+    if (!split(y, rc, n, F)) return false;
+    // f = (K + g 128) / 128 with K = floor(f 128) in [-128, 128), G = g 2^71.
+    const i64 K = static_cast<i64>(sar(F, 71).lo);
+    const u64 G = (F.hi << 57) | (F.lo >> 7);
+    const int j = static_cast<int>(K >> 7);  // -1 or 0
+    // u = 2^g - 1 = g (A + g^2 B + g^4 C) with A = c1 + c2 g (2^-64 units),
+    // B = c3 + c4 g (2^-68), C = c5 + c6 g + c7 g^2 (2^-73): within 2^-69.4,
+    // g's truncation adding 2^-71.5.
+    const u64 g2 = mulhi(G, G), g4 = mulhi(g2, g2);  // g^2 2^78, g^4 2^92
+    const u64 A = kE1 + (mulhi(G, kE2) >> 9);
+    const u64 B = kE3 + (mulhi(G, kE4) >> 9);
+    const u64 C = kE5 + (mulhi(G, kE6) >> 10) + (mulhi(g2, kE7) >> 20);
+    const u64 U = mulhi(G, A + (mulhi(g2, B) >> 18) + (mulhi(g4, C) >> 37));  // u 2^71
+    // w = T1 (1 + u) in 2^-127 units, T1's low word ignored in T1 u: 2^-70.
+    const U128 T = kT1[K & 127];
+    const U128 W = add(T, shr(mul(T.hi, U), 7));
+    // The fraction below the double's last bit, in 2^-64 of it.
+    const u64 frac = (W.hi << 53) | (W.lo >> 11), half = u64(1) << 63, zone = u64(1) << 55;
+    bool up;
+    if (rc == kNearest) {
+        if ((frac > half ? frac - half : half - frac) <= zone) return false;
+        up = frac > half;
+    } else {
+        if (frac <= zone || 0 - frac <= zone) return false;
+        up = rc == kUp;
+    }
+    u64 sig = (W.hi >> 11) + up;
+    int e = j + static_cast<int>(n);
+    if (sig >> 53) {
+        sig >>= 1;
+        ++e;
+    }
+    if (e < -1022 || e > 1023) return false;  // the store's denormal or overflow
+    out = (static_cast<u64>(e + 1023) << 52) | (sig & ((u64(1) << 52) - 1));
+    return true;
+}
+
 // Inlined into both entry points below, so that rounding to double reads the
 // result from registers.
 [[gnu::always_inline]] inline bool tail(Ext80 y, unsigned cw, Ext80& out) {
@@ -314,26 +391,13 @@ static Ext80 add_one_and_scale(Ext80 r, i64 n, unsigned pc, Rc rc) {
     if (ey > 12 || pc == 1 || (pc != 3 && (y.m << (pc == 0 ? 24 : 53)))) return false;
     const bool away_up = (rc == kUp && !yneg) || (rc == kDown && yneg);
     i64 n = 0;
+    U128 F;
     Ext80 r;
     if (ey < -15) {  // n = 0 and f = y, unless y - n would round
         if (away_up && y.m) return false;
         r = exp2m1(y, rc);
     } else {
-        // y 2^78 in fixed point; n = y rounded to an integer in direction rc
-        // (FRNDINT), F = (y - n) 2^78, exact where |y| >= 1/2 or n = 0.
-        const int s = ey + 15;  // 0..27
-        const U128 Y = {(y.m >> 1) >> (63 - s), y.m << s};
-        const i64 fl = static_cast<i64>(Y.hi >> 14);  // floor |y|
-        const U128 fr = {Y.hi & 0x3FFF, Y.lo};          // |y| - floor |y|
-        bool up;  // |n| = floor |y| + 1
-        if (rc == kNearest)
-            up = (fr.hi > 0x2000) | ((fr.hi == 0x2000) & ((fr.lo != 0) | (fl & 1)));
-        else
-            up = ((fr.hi | fr.lo) != 0) & away_up;
-        if (up && ey < -1) return false;
-        const u64 ymask = 0 - static_cast<u64>(yneg);
-        n = static_cast<i64>((static_cast<u64>(fl + up) ^ ymask) - ymask);
-        const U128 F = cneg(sub(fr, {static_cast<u64>(up) << 14, 0}), ymask);  // y - n
+        if (!split(y, rc, n, F)) return false;
         const U128 aF = abs(F);
         if (aF.hi != 0 || aF.lo >= (u64(1) << 63)) {  // |f| >= 2^-15: the table
             if (finish(table(static_cast<i64>(F.hi), F.lo), n, pc, rc, out)) return true;
@@ -355,6 +419,7 @@ static Ext80 add_one_and_scale(Ext80 r, i64 n, unsigned pc, Rc rc) {
 bool exp_tail(Ext80 y, unsigned cw, Ext80& out) { return tail(y, cw, out); }
 
 bool exp_tail_double(Ext80 y, unsigned cw, std::uint64_t& out) {
+    if (double_fast(y, cw, out)) return true;
     Ext80 r;
     if (!tail(y, cw, r)) return false;
     // r > 0 with at most 64 significant bits: round to 53 in direction rc.

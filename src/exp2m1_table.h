@@ -271,3 +271,11 @@ constexpr std::uint64_t kC3 = 0xe35846b82505fc5au;  // c3 * 2^68
 constexpr std::uint64_t kC4 = 0x4ecaadbee939dca7u;  // c4 * 2^69
 constexpr std::uint64_t kC5 = 0x5761ff9e299cc442u;  // c5 * 2^72
 constexpr std::uint64_t kC6 = 0x50c244be1b1e1dbdu;  // c6 * 2^75
+// The same to 64 bits each, for 2^g with g < 2^-7 (rounding to double).
+constexpr std::uint64_t kE1 = 0xb17217f7d1cf79acu;  // c1 * 2^64
+constexpr std::uint64_t kE2 = 0xf5fdeffc162c7543u;  // c2 * 2^66
+constexpr std::uint64_t kE3 = 0xe35846b82505fc5au;  // c3 * 2^68
+constexpr std::uint64_t kE4 = 0x9d955b7dd273b94eu;  // c4 * 2^70
+constexpr std::uint64_t kE5 = 0xaec3ff3c53398884u;  // c5 * 2^73
+constexpr std::uint64_t kE6 = 0xa184897c363c3b7au;  // c6 * 2^76
+constexpr std::uint64_t kE7 = 0x7ff2ff1622c31a1bu;  // c7 * 2^79

@@ -361,9 +361,14 @@ struct Tail {
 TEST(SoftMath, ExponentialTailMatchesTheX87Sequence) {
     std::mt19937_64 g(5);
     std::vector<long double> xs;
-    for (int i = 0; i < 20000; ++i) {
+    for (int i = 0; i < 24000; ++i) {
         const std::int64_t r = static_cast<std::int64_t>(g());
-        switch (i % 6) {
+        // e^x within about 2^-63 of a double's midpoint or of a double,
+        // where the double path must leave the decision to the exact one.
+        const long double d = 1 + static_cast<long double>(g() >> 12) * 0x1p-52L;
+        const long double near_tie = std::log(d + ((i & 8) ? 0x1p-53L : 0)) + (r % 40) * 0.69314718055994530942L;
+        switch (i % 8) {
+            case 6: case 7: xs.push_back(near_tie); continue;
             case 0: xs.push_back(r * 0x1p-58L); break;                       // |x| < 32
             case 1: xs.push_back(r * 0x1p-50L); break;                       // |x| < 8192
             case 2: xs.push_back(std::ldexp(static_cast<long double>(r), -63 - static_cast<int>(g() % 80))); break;
