@@ -137,7 +137,7 @@ double tsat_model(const Model& m, double pv) {
 
 // On random physical inputs the saturation functions give the model's bits
 // under every setting: the exponential and logarithm are exact, so nothing
-// but the definition's own roundings is left.
+// but the formulas' own roundings is left.
 TEST(FpEnvRounding, SaturationFunctionsMatchTheModelOnRandomInputs) {
     std::mt19937_64 g(11);
     std::uniform_real_distribution<double> temp(-100, 200), logp(-2, 7);
@@ -169,7 +169,7 @@ TEST(FpEnvRounding, SaturationFunctionsMatchTheModelOnRandomInputs) {
     }
 }
 
-// The figures the definition quotes for the saturation functions, from the
+// The documented figures of the saturation functions, from the
 // model alone: it is the model the library should match.
 TEST(FpEnvRounding, ModelReproducesTheQuotedSaturationFigures) {
     const Model m64(64, MPFR_RNDN), m53(53, MPFR_RNDN);
