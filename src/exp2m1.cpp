@@ -181,6 +181,10 @@ Ext80 exp2m1_core(bool fneg, u64 m, int e, Rc rc) {
 
 }  // namespace
 
+bool exp2m1_exact(Ext80 f, Rc rc, int limbs, Ext80& out) {
+    return exact_at(f.se >> 15, f.m, (f.se & 0x7FFF) - 16383, rc, limbs, out);
+}
+
 Approx exp2m1_approx(Ext80 f) {
     return fast(f.se >> 15, f.m, (f.se & 0x7FFF) - 16383);
 }

@@ -166,4 +166,6 @@ bool ln_ext(std::uint64_t ix, Rc rc, Ext80& out) {
 
 Approx ln_approx(std::uint64_t ix) { return fast(reduce(ix)); }
 
+bool ln_exact(std::uint64_t ix, Rc rc, int limbs, Ext80& out) { return exact_at(reduce(ix), rc, limbs, out); }
+
 }  // namespace zyr

@@ -52,6 +52,10 @@ bool ln_ext(std::uint64_t x, Rc rc, Ext80& out);
 // bounds: f normal with 0 < |f| < 1; x a positive normal or subnormal, not 1.
 wide::Approx exp2m1_approx(Ext80 f);
 wide::Approx ln_approx(std::uint64_t x);
+// The exact paths at one precision (limbs of 64 bits), for the tests of
+// every precision they can reach; false if that one cannot decide.
+bool exp2m1_exact(Ext80 f, Rc rc, int limbs, Ext80& out);
+bool ln_exact(std::uint64_t x, Rc rc, int limbs, Ext80& out);
 
 #if ZYR_AH_X87
 

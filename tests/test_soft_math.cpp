@@ -212,6 +212,29 @@ TEST(SoftMath, HardestCasesFound) {
     EXPECT_GT(checked, 0);
 }
 
+// The exact paths at every precision they may raise to agree with the
+// table of hard cases (no known argument needs more than the first).
+TEST(SoftMath, ExactPathsDecideAlikeAtEveryPrecision) {
+    int decided = 0;
+    for (const HardCase& c : kHardCases) {
+        const bool is_ln = c.fn[0] == 'l';
+        if (!is_ln && ((c.se & 0x7FFF) == 0 || (c.se & 0x7FFF) >= 0x3FFF)) continue;  // normal |f| < 1
+        for (int limbs : zyr::wide::kLimbSteps) {
+            for (int rc = 0; rc < 4; ++rc) {
+                Ext80 got{};
+                const bool ok = is_ln ? zyr::ln_exact(c.m, Rc(rc), limbs, got)
+                                      : zyr::exp2m1_exact({c.m, c.se}, Rc(rc), limbs, got);
+                EXPECT_TRUE(ok) << c.fn << " " << std::hex << c.m << std::dec << " at " << limbs << " limbs";
+                const Ext80 want = {c.want_m[rc], c.want_se[rc]};
+                EXPECT_TRUE(!ok || same(got, want)) << c.fn << " " << std::hex << c.m << std::dec << " at "
+                                                    << limbs << " limbs, " << kRcName[rc];
+                decided += ok;
+            }
+        }
+    }
+    EXPECT_GT(decided, 0);
+}
+
 TEST(SoftMath, SpecialOperands) {
     constexpr std::uint64_t kTop = std::uint64_t(1) << 63;
     struct Row {
