@@ -34,7 +34,8 @@ if ((!fuzz_only)); then
   # after an asm block, which Clang's strict floating-point mode
   # (-frounding-math) never does: it emits FWAIT after every x87 asm.
   echo "== sanitize: test suite under ASan+UBSan"
-  ctest --test-dir build-asan --output-on-failure -j"$jobs" \
+  # The MPFR comparisons run in full in the plain build; a tenth here.
+  ZYR_AH_SOFT_MATH_COUNT=1000000 ctest --test-dir build-asan --output-on-failure -j"$jobs" \
     -E '^windows\.|^FpEnvTraps\.HarnessTellsATrapFromAPendingException$'
 
   echo "== sanitize: thread test under TSan"

@@ -4,14 +4,24 @@
 // instructions running under the caller's control word.
 //
 // Rules kept here:
-// - No instruction reads or writes the control word (no FLDCW, FNINIT, FNCLEX).
+// - No instruction writes the control word (no FLDCW, FNINIT, FNCLEX); the
+//   exponential and the logarithm read it (FNSTCW) for its rounding and
+//   precision fields.
 // - A value is rounded to double only by an explicit store (rd), because
 //   on i686 g++ keeps doubles in 80-bit registers across assignments.
 // - Comparisons use FCOMI, which signals invalid-operation on any NaN, and an
 //   FWAIT after it so that an unmasked exception is delivered inside the call
 //   rather than at the caller's next floating-point instruction.
+// - The transcendental steps are integer code (exp2m1.cpp, ln.cpp),
+//   correctly rounded to 64 bits: the hardware's F2XM1 and FYL2X differ
+//   between CPUs and emulators in the last bit.
 #ifndef ZYR_AH_X87_H
 #define ZYR_AH_X87_H
+
+#include <cstdint>
+#include <cstring>
+
+#include "wide.h"
 
 // ZYR_AH_PORTABLE forces the fallback, to build and try it on an x86 host.
 #if (defined(__GNUC__) || defined(__clang__)) && (defined(__x86_64__) || defined(__i386__)) && \
@@ -26,7 +36,50 @@ namespace zyr {
 
 using ext = long double;  // x87 extended precision where the platform has it
 
+// The software steps, exact to the last bit of the extended format.
+// 2^f - 1 for |f| <= 1 (F2XM1), rounded in direction rc.
+Ext80 exp2m1(Ext80 f, Rc rc);
+// 2^y as FRNDINT, FSUB, F2XM1, FLD1, FADD, FSCALE under control word cw
+// would give it with F2XM1 exact; false where the hardware must scale (|y|
+// of 2^13 and more), round y - n, or apply the reserved precision setting.
+bool exp_tail(Ext80 y, unsigned cw, Ext80& out);
+// The same rounded to double as FSTP m64 would; false also where the double
+// would be denormal or overflow, which the store must signal.
+bool exp_tail_double(Ext80 y, unsigned cw, std::uint64_t& out);
+// ln x for a double x > 0, rounded in direction rc; false for other x.
+bool ln_ext(std::uint64_t x, Rc rc, Ext80& out);
+// The fast paths' approximations behind them, for the tests of their error
+// bounds: f normal with 0 < |f| < 1; x a positive normal or subnormal, not 1.
+wide::Approx exp2m1_approx(Ext80 f);
+wide::Approx ln_approx(std::uint64_t x);
+// The exact paths at one precision (limbs of 64 bits), for the tests of
+// every precision they can reach; false if that one cannot decide.
+bool exp2m1_exact(Ext80 f, Rc rc, int limbs, Ext80& out);
+bool ln_exact(std::uint64_t x, Rc rc, int limbs, Ext80& out);
+
 #if ZYR_AH_X87
+
+inline unsigned control_word() {
+    std::uint16_t cw;
+    __asm__ volatile("fnstcw %0" : "=m"(cw));
+    return cw;
+}
+inline Rc rounding(unsigned cw) { return static_cast<Rc>((cw >> 10) & 3); }
+
+inline Ext80 to_ext80(ext x) {
+    Ext80 b;
+    std::memcpy(&b.m, &x, 8);
+    std::memcpy(&b.se, reinterpret_cast<const char*>(&x) + 8, 2);
+    return b;
+}
+inline ext from_ext80(Ext80 b) {
+    alignas(16) unsigned char buf[sizeof(ext)] = {};
+    std::memcpy(buf, &b.m, 8);
+    std::memcpy(buf + 8, &b.se, 2);
+    ext x;
+    std::memcpy(&x, buf, sizeof x);
+    return x;
+}
 
 // Round to double by storing to memory: FSTP m64 rounds under the control
 // word's rounding mode, whatever the precision control says.  The store is
@@ -44,44 +97,95 @@ inline double rd(ext x) {
     return d;
 }
 
-// ln x = ln 2 * log2 x (FLDLN2, FYL2X).  FYL2X ignores precision control.
-// The extra stack slots that ln and exp push into are declared as clobbers
-// directly below the result (st(1), st(2)): GCC and Clang both accept that
-// form, while Clang rejects clobbers that are not contiguous with it.
-inline ext ln(ext x) {
+// The operands for which FYL2X raises an exception raise the same one here,
+// by an integer division that no formula uses (FIDIV m32): -1/0 for +-0
+// (division by zero, -inf), 0/0 for a negative x (invalid, NaN).
+inline ext ln_special(double x, std::uint64_t u) {
+    const std::uint64_t inf = 0x7FF0000000000000u;
+    if ((u << 1) > (inf << 1) || u == inf) return x;  // NaN (signals if signalling), +inf
+    const std::int32_t zero = 0;
     ext r;
-    __asm__("fldln2\n\t"
-            "fxch\n\t"
-            "fyl2x"
-            : "=t"(r)
-            : "0"(x)
-            : "st(1)");
+    if ((u << 1) == 0)
+        __asm__ volatile("fld1\n\tfchs\n\tfidivl %1" : "=t"(r) : "m"(zero));
+    else
+        __asm__ volatile("fldz\n\tfidivl %1" : "=t"(r) : "m"(zero));
     return r;
 }
 
-// ln 10, recomputed at each use as a classic run-time does.
-inline ext ln10() { return ln(10.0L); }
+// ln x, correctly rounded to 64 bits in the caller's rounding direction
+// whatever the precision control says (as FYL2X ignores it).
+inline ext ln(double x) {
+    std::uint64_t u;
+    std::memcpy(&u, &x, 8);
+    Ext80 r;
+    if (ln_ext(u, rounding(control_word()), r)) return from_ext80(r);
+    return ln_special(x, u);
+}
 
-// e^x the classic way: y = x * log2 e (FMUL, rounded at the caller's
-// precision), n = FRNDINT(y), 2^(y-n) by F2XM1 plus 1 (the addition again
-// rounded at the caller's precision), then FSCALE by n.
-inline ext exp(ext x) {
-    ext r;
-    __asm__("fldl2e\n\t"
-            "fmulp\n\t"                 // y
-            "fld %%st(0)\n\t"
-            "frndint\n\t"               // n, y
-            "fxch\n\t"                  // y, n
-            "fsub %%st(1), %%st\n\t"    // y - n (exact), n
-            "f2xm1\n\t"
-            "fld1\n\t"
-            "faddp\n\t"                 // 2^(y-n), n
+// ln 10 as ln would give it, from a table by rounding direction (nearest,
+// down, up, toward zero): the same value, and no operation that could raise
+// anything.
+#include "ln10_table.h"
+inline ext ln10() { return kLn10[rounding(control_word())]; }
+
+// The hardware sequence around the software F2XM1 step: n = FRNDINT(y),
+// f = y - n, 2^f - 1, +1 at the caller's precision, FSCALE by n.
+inline ext exp2_x87(ext y) {
+    ext f, n;
+    __asm__("fld %%st(0)\n\t"
+            "frndint\n\t"             // n, y
+            "fxch\n\t"                // y, n
+            "fsub %%st(1), %%st"        // y - n (exact but where FSUB rounds it), n
+            : "=t"(f), "=u"(n)
+            : "0"(y));
+    const ext r = from_ext80(exp2m1(to_ext80(f), rounding(control_word())));
+    ext res;
+    __asm__("fld1\n\t"
+            "faddp\n\t"               // 2^f, n
             "fscale\n\t"
             "fstp %%st(1)"
-            : "=t"(r)
+            : "=t"(res)
+            : "0"(r), "u"(n)
+            : "st(1)");
+    return res;
+}
+
+// e^x the classic way: y = x * log2 e (FLDL2E, FMUL at the caller's
+// precision), then 2^y as above, in integer code where that is the same.
+// The extra stack slot that FLDL2E pushes into is declared as a clobber
+// directly below the result (st(1)): GCC and Clang both accept that form,
+// while Clang rejects clobbers that are not contiguous with it.
+//
+// The value is y until it is used: as an extended value, or rounded to
+// double by rd, which then comes straight from the integer step (no FLDT,
+// FSTP m64 and FWAIT) wherever that store would only round.
+struct Exp {
+    ext y;
+    operator ext() const {
+        Ext80 r;
+        if (exp_tail(to_ext80(y), control_word(), r)) return from_ext80(r);
+        return exp2_x87(y);
+    }
+};
+
+inline Exp exp(ext x) {
+    Exp e;
+    __asm__("fldl2e\n\t"
+            "fmulp"
+            : "=t"(e.y)
             : "0"(x)
-            : "st(1)", "st(2)");
-    return r;
+            : "st(1)");
+    return e;
+}
+
+inline double rd(const Exp& e) {
+    std::uint64_t u;
+    if (exp_tail_double(to_ext80(e.y), control_word(), u)) {
+        double d;
+        std::memcpy(&d, &u, 8);
+        return d;
+    }
+    return rd(static_cast<ext>(e));
 }
 
 // sqrt at the caller's precision (FSQRT honours precision control).
@@ -121,7 +225,7 @@ inline bool ge(ext a, ext b) {
 #else  // Portable fallback: approximate, last digits differ from x87 hosts.
 
 inline double rd(ext x) { return static_cast<double>(x); }
-inline ext ln(ext x) { return std::log(x); }
+inline ext ln(double x) { return std::log(ext(x)); }
 inline ext ln10() { return std::log(10.0L); }
 inline ext exp(ext x) { return std::exp(x); }
 inline ext sqrt(ext x) { return std::sqrt(x); }

@@ -394,7 +394,7 @@ enum class Op { Log, Compare, Divide, Scale, Store };
 
 bool is_op(Op op, const unsigned char* p) {
     switch (op) {
-        case Op::Log: return is_fyl2x(p);
+        case Op::Log: return is_log_fault(p);
         case Op::Compare: return is_fcomi(p);
         case Op::Divide: return is_fdiv(p);
         case Op::Scale: return is_fscale(p);

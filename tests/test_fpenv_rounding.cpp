@@ -8,69 +8,22 @@
 #include <mpfr.h>
 
 #include <array>
+#include <cmath>
 #include <cstdint>
+#include <random>
+#include <vector>
 
 #include "testutil.h"
+#include "x87_model.h"
 #include "zyr_ah.h"
 #include "zyr_ah_internal.h"
 
 namespace {
 
 using namespace zt;
+using Model = X87Model;
 
 constexpr double kP = 101325;
-
-// The x87 unit under one control word, as MPFR sees it.
-class Model {
-public:
-    class Val {
-    public:
-        Val() { mpfr_init2(v_, 64); }
-        ~Val() { mpfr_clear(v_); }
-        Val(const Val& o) {
-            mpfr_init2(v_, mpfr_get_prec(o.v_));
-            mpfr_set(v_, o.v_, MPFR_RNDN);
-        }
-        Val& operator=(const Val&) = delete;
-        mpfr_ptr get() { return v_; }
-        mpfr_srcptr get() const { return v_; }
-
-    private:
-        mpfr_t v_;
-    };
-
-    Model(mpfr_prec_t prec, mpfr_rnd_t rnd) : prec_(prec), rnd_(rnd) {}
-
-    // A decimal constant as the library holds it: nearest 64-bit significand.
-    static Val k(const char* literal) {
-        Val r;
-        mpfr_set_str(r.get(), literal, 10, MPFR_RNDN);
-        return r;
-    }
-    // A double (or an integer constant) enters exactly.
-    static Val x(double d) {
-        Val r;
-        mpfr_set_d(r.get(), d, MPFR_RNDN);
-        return r;
-    }
-    Val add(const Val& a, const Val& b) const { return op(mpfr_add, a, b); }
-    Val sub(const Val& a, const Val& b) const { return op(mpfr_sub, a, b); }
-    Val mul(const Val& a, const Val& b) const { return op(mpfr_mul, a, b); }
-    Val div(const Val& a, const Val& b) const { return op(mpfr_div, a, b); }
-    // The store to a double.
-    double rd(const Val& a) const { return mpfr_get_d(a.get(), rnd_); }
-
-private:
-    using Op = int (*)(mpfr_ptr, mpfr_srcptr, mpfr_srcptr, mpfr_rnd_t);
-    Val op(Op f, const Val& a, const Val& b) const {
-        Val r;
-        mpfr_set_prec(r.get(), prec_);
-        f(r.get(), a.get(), b.get(), rnd_);
-        return r;
-    }
-    mpfr_prec_t prec_;
-    mpfr_rnd_t rnd_;
-};
 
 struct Setting {
     std::uint16_t cw;
@@ -162,6 +115,73 @@ TEST(FpEnvRounding, ClosedFormsMatchTheX87ModelUnderEverySetting) {
             EXPECT_TRUE(same(got, want));
         }
     }
+}
+
+// The saturation functions through the model, in the order and at the
+// rounding points the library uses.
+double psat_model(const Model& m, double t) {
+    const bool water = t > 0;
+    const auto a = Model::k(water ? "7.5526" : "9.7561"), b = Model::k(water ? "239.21" : "272.67");
+    const auto q = m.div(m.mul(a, Model::x(t)), m.add(b, Model::x(t)));
+    const auto y = m.add(q, Model::k("2.7862"));
+    return m.rd(m.exp(m.mul(m.ln(10), y)));
+}
+double tsat_model(const Model& m, double pv) {
+    const double L = m.rd(m.div(m.ln(pv), m.ln(10)));
+    const bool ice = psat_model(m, 0.0) >= pv;
+    const auto a = Model::k(ice ? "9.7561" : "7.5526"), b = Model::k(ice ? "272.67" : "239.21");
+    const auto num = m.mul(m.sub(Model::x(L), Model::k("2.7862")), b);
+    const auto den = m.add(m.sub(a, Model::x(L)), Model::k("2.7862"));
+    return m.rd(m.div(num, den));
+}
+
+// On random physical inputs the saturation functions give the model's bits
+// under every setting: the exponential and logarithm are exact, so nothing
+// but the formulas' own roundings is left.
+TEST(FpEnvRounding, SaturationFunctionsMatchTheModelOnRandomInputs) {
+    std::mt19937_64 g(11);
+    std::uniform_real_distribution<double> temp(-100, 200), logp(-2, 7);
+    std::vector<double> ts, ps;
+    for (int i = 0; i < 4000; ++i) {
+        ts.push_back(temp(g));
+        ps.push_back(std::pow(10.0, logp(g)));
+    }
+    for (const auto& s : kSettings) {
+        SCOPED_TRACE(testing::Message() << "cw=" << std::hex << s.cw);
+        const Model m(s.prec, s.rnd);
+        std::vector<double> got_p(ts.size()), got_t(ps.size());
+        {
+            ScopedCw cw(s.cw);
+            for (size_t i = 0; i < ts.size(); ++i) got_p[i] = zyr_psat(ts[i]);
+            for (size_t i = 0; i < ps.size(); ++i) got_t[i] = zyr_tsat(ps[i]);
+        }
+        int bad_p = 0, bad_t = 0;
+        for (size_t i = 0; i < ts.size(); ++i) {
+            const bool bp = !same(got_p[i], psat_model(m, ts[i]));
+            const bool bt = !same(got_t[i], tsat_model(m, ps[i]));
+            if ((bp || bt) && bad_p + bad_t < 5)
+                ADD_FAILURE() << (bp ? "zyr_psat(" : "zyr_tsat(") << show(bp ? ts[i] : ps[i]) << ")";
+            bad_p += bp;
+            bad_t += bt;
+        }
+        EXPECT_EQ(bad_p, 0);
+        EXPECT_EQ(bad_t, 0);
+    }
+}
+
+// The documented figures of the saturation functions, from the
+// model alone: it is the model the library should match.
+TEST(FpEnvRounding, ModelReproducesTheQuotedSaturationFigures) {
+    const Model m64(64, MPFR_RNDN), m53(53, MPFR_RNDN);
+    EXPECT_TRUE(same(psat_model(m64, 25), 3168.3990164394713));
+    EXPECT_TRUE(same(psat_model(m53, 25), 3168.399016439472));
+    EXPECT_TRUE(same(psat_model(m64, 0.0), 611.2234388984114));
+    EXPECT_TRUE(same(psat_model(m53, 0.0), 611.2234388984109));
+    EXPECT_TRUE(same(psat_model(m64, -40), 12.851610467789945));
+    EXPECT_TRUE(same(tsat_model(m64, 101325), 99.55414724834922));
+    EXPECT_TRUE(same(tsat_model(m64, 611.2234388984114), 2.787784605138249e-16));
+    EXPECT_TRUE(same(tsat_model(m53, 611.2234388984114), 3.159227836054298e-16));
+    EXPECT_TRUE(same(tsat_model(m64, 1e-300), -264.1585255947755));
 }
 
 // The table must be able to see a forced setting: every case rounds

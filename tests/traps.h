@@ -96,9 +96,11 @@ Outcome under_cw(std::uint16_t cw, F&& body) {
 inline const unsigned char* opcode(const unsigned char* p) {
     return p && (p[0] & 0xF0) == 0x40 ? p + 1 : p;
 }
-inline bool is_fyl2x(const unsigned char* p) {
+// The logarithm's exceptions come from FIDIV m32int (DA /6, memory operand),
+// an integer division that no formula uses.
+inline bool is_log_fault(const unsigned char* p) {
     p = opcode(p);
-    return p && p[0] == 0xD9 && p[1] == 0xF1;
+    return p && p[0] == 0xDA && (p[1] >> 6) != 3 && ((p[1] >> 3) & 7) == 6;
 }
 // FCOMI/FCOMIP (DB/DF F0+i): ordered, signalling.  FUCOMI (E8+i) would not be.
 inline bool is_fcomi(const unsigned char* p) {
