@@ -798,6 +798,11 @@ private:
 
 }  // namespace
 
+std::string no_chart(const Options &o) {
+    if (o.s.p > 0 && std::isfinite(o.s.p)) return "";
+    return "no chart at " + zyr_tool::describe("p", Kind::pressure, o.s.p, o.s.units) + ": the pressure must be above 0";
+}
+
 bool on_chart(const Options &o, const State &s) {
     const double ts = s.x[TS], om = s.x[OM];
     return ts >= o.ts_min && ts <= o.ts_max && om >= 0 && om <= o.om_max;

@@ -51,6 +51,10 @@ struct State {
     long line;    // in the points file
 };
 
+// Why no chart can be drawn at o's pressure (not a number above 0), or
+// nothing.
+std::string no_chart(const Options &o);
+
 // The dry bulb and humidity ratio of s lie within the drawn range.
 bool on_chart(const Options &o, const State &s);
 

@@ -125,8 +125,7 @@ int chart(int argc, char **argv, Output &out) {
                      " and span at least 1 K");
     if (!(o.om_max > 0 && o.om_max <= 1))
         return usage("--om-max must be above 0 and at most " + value_text(Kind::humidity_ratio, 1, u));
-    if (!(o.s.p > 0 && std::isfinite(o.s.p)))
-        return usage("no chart at " + describe("p", Kind::pressure, o.s.p, u) + ": the pressure must be above 0");
+    if (const std::string why = no_chart(o); !why.empty()) return usage(why);
     if (!parse_size(size, o.width, o.height))
         return usage("--size must be WIDTHxHEIGHT in whole px, from 300x240 to 20000x20000: " + quote(size));
     if (!parse_families(lines, o.families))

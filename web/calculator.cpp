@@ -6,6 +6,7 @@
 // Every answer is a JSON text, valid until the next call: the call returns
 // where it starts and zyr_web_result_size() its length in bytes.  Text from
 // the page comes as (pointer, length) in memory from zyr_web_alloc.
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -48,13 +49,13 @@ Units units_of(int flags) {
     return u;
 }
 
-// The precision of the extended arithmetic for the calls that follow: 64
-// bits, or 53 as on a 32-bit Windows host, whose threads start so.  The
-// library has no way to set it in a WebAssembly build yet: its software x87
-// unit, with a control-word setter outside the nineteen functions, is still
-// to come.  Until then only 64 bits are available here.
-int precision = 64;
-bool set_precision(int bits) { return bits == 64; }
+// The precision of the extended arithmetic: 64 bits, or 53 as on a 32-bit
+// Windows host, whose threads start so.  A build without an x87 unit cannot
+// set it yet: the library's software x87 unit, whose control word a setter
+// outside the nineteen functions is to set, is still to come.  Until then
+// this build computes at 64 bits only, and says so.
+constexpr bool kCanSet53 = false;
+int precision = 64;  // the lines of the chart depend on it
 
 // A JSON text written in order: values, and keys of objects.
 class Json {
@@ -75,8 +76,8 @@ public:
     // NaN and the infinities as strings that Number() reads.
     Json &number(double x) {
         char buf[64];
-        if (x != x) return str("NaN");
-        if (x - x != 0) return str(x > 0 ? "Infinity" : "-Infinity");
+        if (std::isnan(x)) return str("NaN");
+        if (std::isinf(x)) return str(x > 0 ? "Infinity" : "-Infinity");
         return sep(), s += format_number(x, 0, buf), *this;
     }
 
@@ -169,10 +170,10 @@ EXPORT(zyr_web_alloc) void *zyr_web_alloc(size_t n) { return std::malloc(n ? n :
 EXPORT(zyr_web_free) void zyr_web_free(void *p) { std::free(p); }
 EXPORT(zyr_web_result_size) size_t zyr_web_result_size() { return result.size(); }
 
-// The precision for the calls that follow (64 or 53 bits); false where this
-// build cannot compute at it.
+// The precision for the calls that follow (64 or 53 bits), set before each
+// computation; false where this build cannot compute at it.
 EXPORT(zyr_web_set_precision) bool zyr_web_set_precision(int bits) {
-    if (!set_precision(bits)) return false;
+    if (bits != 64 && !(bits == 53 && kCanSet53)) return false;
     precision = bits;
     return true;
 }
@@ -187,7 +188,7 @@ EXPORT(zyr_web_info) const char *zyr_web_info(int units) {
     j.open('{');
     j.key("version").str(ZYR_AH_VERSION);
     j.key("exact").boolean(kExact);
-    j.key("precision53").boolean(set_precision(53) && set_precision(precision));
+    j.key("precision53").boolean(kCanSet53);
     const auto column = [&](const Column &c) {
         j.open('{').key("sym").str(c.sym).key("name").str(c.name);
         j.key("unit").str(zyr_units::unit_name(c.kind, u)).close('}');
@@ -312,18 +313,23 @@ EXPORT(zyr_web_chart_add) void zyr_web_chart_add(const char *label, size_t size,
 // The chart at pressure p (Pa; at_altitude: the standard atmosphere's at
 // altitude, m, which the title names) in the units of the flags, with the
 // states added since zyr_web_chart_clear:
-// {"svg": the document, "notes": [states not drawn, and why]}.
+// {"svg": the document, "notes": [states not drawn, and why]}; at a pressure
+// that has no chart, "svg" is empty and the note says why.
 EXPORT(zyr_web_chart) const char *zyr_web_chart(int units, double p, bool at_altitude, double altitude) {
     zyr_chart::Options o;
     o.s.units = units_of(units);
     o.s.p = p, o.s.at_altitude = at_altitude, o.s.altitude = altitude;
     o.default_range();
+    Json j;
+    j.open('{').key("notes").open('[');
+    if (const std::string why = zyr_chart::no_chart(o); !why.empty()) {
+        j.str(why).close(']');
+        return answer(j.key("svg").str("").close('}'));
+    }
     if (!lines.drawing || lines.units != units || lines.precision != precision || lines.p != p ||
         lines.at_altitude != at_altitude || lines.altitude != altitude)
         lines = {units, precision, p, altitude, at_altitude, std::make_unique<zyr_chart::Drawing>(o)};
     std::vector<zyr_chart::State> states;
-    Json j;
-    j.open('{').key("notes").open('[');
     for (const Marked &m : marked) {
         if (m.p != p) {
             j.str("the state " + quote(m.state.label) + " is at " +

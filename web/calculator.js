@@ -318,11 +318,15 @@
       const chart = lib.chart(shownUnits, num(last.p), last.altitude === undefined ? null : num(last.altitude), marks);
       $('chart').innerHTML = chart.svg.replace(/^<\?xml[^>]*>\s*/, '');
       const svg = $('chart').querySelector('svg');
-      svg.setAttribute('role', 'img');
-      svg.setAttribute('aria-label', `${svg.querySelector('title').textContent}, with the state above` +
-        (marks.length > 1 ? ' and the numbered states of the table' : ''));
-      for (const n of chart.notes) note(`Not drawn: ${n}.`);
-      if (last.status !== 'ok') note('The state above is not drawn: it has no numbers.');
+      if (svg) {
+        svg.setAttribute('role', 'img');
+        svg.setAttribute('aria-label', `${svg.querySelector('title').textContent}, with the state above` +
+          (marks.length > 1 ? ' and the numbered states of the table' : ''));
+        for (const n of chart.notes) note(`Not drawn: ${n}.`);
+        if (last.status !== 'ok') note('The state above is not drawn: it has no numbers.');
+      } else {
+        for (const n of chart.notes) note(`${capital(n)}.`, 'error');
+      }
     }
     charts++;
     document.body.dataset.charts = String(charts);

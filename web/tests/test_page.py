@@ -393,6 +393,16 @@ class Chart(Numbers):
         self.assertIn("the state '3' is at p = 90000 Pa, not at the chart's pressure; not drawn", notes)
         self.assertEqual(len(self.driver.find_elements(By.CSS_SELECTOR, "#chart svg circle")), 2)
 
+    def test_no_chart_at_a_pressure_of_none(self):
+        self.load()
+        self.enter(State("tshr", "20", "0.5", p="-5"), more=False)
+        self.settle()
+        self.assertTrue(self.message("p").startswith("Warning: p = -5 Pa is below 10 kPa"))
+        self.assertEqual(self.el("chart").text, "")
+        self.assertEqual(self.el("chart-notes").text, "No chart at p = -5 Pa: the pressure must be above 0.")
+        r = subprocess.run([EXE, "chart", "-p", "-5"], capture_output=True, text=True)
+        self.assertIn("no chart at p = -5 Pa: the pressure must be above 0", r.stderr)
+
 
 # Bad input after a good state: the message beside its field (its start,
 # where the rest has the state's numbers), and what the tool says of the same
