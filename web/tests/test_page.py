@@ -596,6 +596,18 @@ class Precision(Page):
         self.assertEqual(self.message("bits53"), "")
         self.assertEqual(len(self.values()), 7)
 
+    def test_the_32_bit_host_reference(self):
+        """The reference of the 53-bit test: the native library under the
+        control word of a 64-bit host gives the tool's numbers, and under
+        that of a 32-bit Windows host other ones."""
+        states = [s for s in STATES if s.system == "si" and not s.altitude] + [State("tshr", "0", "1")]
+        differ = 0
+        for state in states:
+            want = tool(state, "--digits", "17")
+            self.assertEqual(library_state(state, 0x37F), {s: want[s] for s in SYMBOLS}, repr(state))
+            differ += library_state(state, 0x27F) != library_state(state, 0x37F)
+        self.assertGreater(differ, 0)
+
     def test_53_bits_give_the_32_bit_host_numbers(self):
         self.load()
         if not self.info["precision53"]:
