@@ -6,7 +6,9 @@ scripts/deps.sh
 # ARM64 (cross compiler, qemu-user) and WebAssembly (Clang, wasi-libc, libc++, Node.js)
 scripts/deps.sh g++-aarch64-linux-gnu qemu-user clang lld wasi-libc libc++-14-dev-wasm32 \
   libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32 nodejs
-scripts/deps.sh librsvg2-bin libxml2-utils chromium  # the chart tests render with rsvg-convert and Chromium
+# The chart tests render with rsvg-convert and Chromium; the calculator page's
+# tests drive Chromium through chromedriver with Selenium.
+scripts/deps.sh librsvg2-bin libxml2-utils chromium chromium-driver python3-selenium
 time scripts/win32-setup.sh  # Wine, qemu-user, mingw-w64: the Windows DLLs' host tests
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
 cmake --build build -j"$(nproc)"

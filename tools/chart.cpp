@@ -18,8 +18,10 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "messages.h"
 #include "state.h"
 
 namespace zyr_chart {
@@ -374,7 +376,8 @@ public:
           pg_{58, double(o.width - 88), 80, double(o.height - 56), o.ts_min, o.ts_max, o.om_max},
           tr_(o, pg_) {}
 
-    std::string draw(const std::vector<State> &states) {
+    // Everything but the states: the curves, their labels, the axes and the legend.
+    void draw_lines() {
         head();
         if (o_.families & kGrid) grid();
         if (o_.families & kVolume) volume();
@@ -385,9 +388,13 @@ public:
         svg_.s += labels_;  // over every line
         axes();
         legend();
-        points(states);
-        svg_.s += "</svg>\n";
-        return std::move(svg_.s);
+    }
+
+    // The document: the lines, the states over them.
+    std::string with(const std::vector<State> &states) const {
+        std::string s = svg_.s;
+        points(states, s);
+        return s += "</svg>\n";
     }
 
 private:
@@ -703,7 +710,7 @@ private:
     // that link them.  A process to or from a state off the chart is left
     // out with the state: cut at the frame, it would look like one that ends
     // at the edge of the range.
-    void points(const std::vector<State> &states) {
+    void points(const std::vector<State> &states, std::string &out) const {
         if (states.empty()) return;
         std::string links;
         std::vector<std::pair<Pt, Pt>> segments;  // what a label should keep clear of
@@ -721,8 +728,8 @@ private:
             links += "<path d=\"" + path_data({p, q}) + "\"" +
                      (b.link == Link::arrow ? " marker-end=\"url(#arrow)\"" : "") + "/>\n";
         }
-        svg_.s += std::string("<g stroke=\"") + kStateInk +
-                  "\" stroke-width=\"1.8\" fill=\"none\" clip-path=\"url(#plot-area)\">\n" + links + "</g>\n";
+        out += std::string("<g stroke=\"") + kStateInk +
+               "\" stroke-width=\"1.8\" fill=\"none\" clip-path=\"url(#plot-area)\">\n" + links + "</g>\n";
         std::vector<Pt> marked;
         for (const State &s : states)
             if (on_chart(o_, s)) marked.push_back(at(s.x[TS], s.x[OM]));
@@ -761,9 +768,9 @@ private:
                 for (Pt m : marked)
                     if (distance(m, p) > 0.5)
                         clear = std::min(clear, b.distance(Box{m.x - 4, m.y - 4, m.x + 4, m.y + 4}));
-                for (const auto *lines : {&segments, &curves_})
+                for (const auto *lines : {&std::as_const(segments), &curves_})
                     for (auto &[a, c] : *lines) clear = std::min(clear, b.distance(a, c));
-                for (const auto *boxes : {&taken_, &placed})
+                for (const auto *boxes : {&taken_, &std::as_const(placed)})
                     for (const Box &t : *boxes) clear = std::min(clear, b.distance(t));
                 if (clear > best_clear) best = &pl, best_box = b, best_clear = clear;
                 if (clear >= kClear) break;
@@ -773,10 +780,10 @@ private:
             t.text({p.x + best->dx, p.y + best->dy}, s.label, best->anchor);
             labels += t.s;
         }
-        svg_.s += std::string("<g fill=\"") + kStateInk + "\" stroke=\"#ffffff\" stroke-width=\"1\">\n" + marks +
-                  "</g>\n";
-        svg_.s += std::string("<g fill=\"") + kStateInk + "\" font-size=\"12\" font-weight=\"bold\" " + kHalo +
-                  ">\n" + labels + "</g>\n";
+        out += std::string("<g fill=\"") + kStateInk + "\" stroke=\"#ffffff\" stroke-width=\"1\">\n" + marks +
+               "</g>\n";
+        out += std::string("<g fill=\"") + kStateInk + "\" font-size=\"12\" font-weight=\"bold\" " + kHalo +
+               ">\n" + labels + "</g>\n";
     }
 
     const Options &o_;
@@ -791,11 +798,38 @@ private:
 
 }  // namespace
 
+std::string no_chart(const Options &o) {
+    if (o.s.p > 0 && std::isfinite(o.s.p)) return "";
+    return "no chart at " + zyr_tool::describe("p", Kind::pressure, o.s.p, o.s.units) + ": the pressure must be above 0";
+}
+
 bool on_chart(const Options &o, const State &s) {
     const double ts = s.x[TS], om = s.x[OM];
     return ts >= o.ts_min && ts <= o.ts_max && om >= 0 && om <= o.om_max;
 }
 
-std::string svg(const Options &o, const std::vector<State> &states) { return Chart(o).draw(states); }
+std::string off_chart(const State &s, bool linked_from, bool linked_to, const zyr_units::Units &u) {
+    using zyr_tool::describe;
+    std::string m = "the state " + (s.label.empty() ? "" : zyr_tool::quote(s.label) + " ") + "(" +
+                    describe("ts", Kind::temperature, s.x[TS], u) + ", " +
+                    describe("om", Kind::humidity_ratio, s.x[OM], u) + ") lies outside the chart; not drawn";
+    if (linked_from && linked_to) return m + ", nor the processes to and from it";
+    if (linked_from) return m + ", nor the process to it";
+    if (linked_to) return m + ", nor the process from it";
+    return m;
+}
+
+struct Drawing::Lines {
+    Options o;
+    Chart chart;
+    explicit Lines(const Options &options) : o(options), chart(o) { chart.draw_lines(); }
+};
+
+Drawing::Drawing(const Options &o) : lines_(std::make_unique<Lines>(o)) {}
+Drawing::~Drawing() = default;
+
+std::string Drawing::svg(const std::vector<State> &states) const { return lines_->chart.with(states); }
+
+std::string svg(const Options &o, const std::vector<State> &states) { return Drawing(o).svg(states); }
 
 }  // namespace zyr_chart

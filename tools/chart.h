@@ -7,6 +7,7 @@
 #ifndef ZYR_AH_CHART_H
 #define ZYR_AH_CHART_H
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,14 @@ struct Options {
     zyr_tool::Settings s;              // pressure (or altitude), units, --strict
     int width = 1000, height = 700;    // page, px
     unsigned families = kAllFamilies;
+
+    // The default dry-bulb range of s's unit system: in I-P the SI range in
+    // round °F, so that both ends have labelled ticks.
+    void default_range() {
+        if (s.units.system != zyr_units::System::ip) return;
+        ts_min = zyr_units::to_si(zyr_units::Kind::temperature, 10, s.units);
+        ts_max = zyr_units::to_si(zyr_units::Kind::temperature, 120, s.units);
+    }
 };
 
 enum class Link { none, line, arrow };
@@ -42,12 +51,38 @@ struct State {
     long line;    // in the points file
 };
 
+// Why no chart can be drawn at o's pressure (not a number above 0), or
+// nothing.
+std::string no_chart(const Options &o);
+
 // The dry bulb and humidity ratio of s lie within the drawn range.
 bool on_chart(const Options &o, const State &s);
+
+// What is said of a state outside the drawn range: "the state 'Hot' (ts =
+// 55 °C, om = 0.0098 kg/kg) lies outside the chart; not drawn", and the
+// processes to (linked_from: from the state before) and from it, left out
+// with it.
+std::string off_chart(const State &s, bool linked_from, bool linked_to, const zyr_units::Units &u);
 
 // The whole SVG document.  A state off the chart is not drawn, nor a
 // process to or from it.
 std::string svg(const Options &o, const std::vector<State> &states);
+
+// A chart whose lines are traced once, for marking states on it as often as
+// they change (the calculator page): svg(o, states) is Drawing(o).svg(states).
+class Drawing {
+public:
+    explicit Drawing(const Options &o);
+    ~Drawing();
+    Drawing(const Drawing &) = delete;
+    Drawing &operator=(const Drawing &) = delete;
+
+    std::string svg(const std::vector<State> &states) const;
+
+private:
+    struct Lines;
+    std::unique_ptr<Lines> lines_;
+};
 
 // Reads the CSV of --points ("-": standard input).  Problems go to stderr
 // with the file and line; returns 0, or the tool's exit status for a bad

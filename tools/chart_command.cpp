@@ -72,18 +72,6 @@ bool parse_size(const std::string &text, int &width, int &height) {
     return true;
 }
 
-// "the state Hot (ts = 55 °C, om = 0.0098 kg/kg) lies outside the chart; not
-// drawn", and the processes that are not drawn with it.
-std::string off_chart(const State &s, bool linked_from, bool linked_to, const zyr_units::Units &u) {
-    std::string m = "the state " + (s.label.empty() ? "" : quote(s.label) + " ") + "(" +
-                    describe("ts", Kind::temperature, s.x[TS], u) + ", " +
-                    describe("om", Kind::humidity_ratio, s.x[OM], u) + ") lies outside the chart; not drawn";
-    if (linked_from && linked_to) return m + ", nor the processes to and from it";
-    if (linked_from) return m + ", nor the process to it";
-    if (linked_to) return m + ", nor the process from it";
-    return m;
-}
-
 int chart(int argc, char **argv, Output &out) {
     CLI::App app{"zyr-ah chart: the psychrometric chart as SVG, drawn from the library's own functions"};
     app.name("zyr-ah chart");
@@ -117,11 +105,7 @@ int chart(int argc, char **argv, Output &out) {
     Options o;
     if (!state_options.read(o.s, "chart: ")) return kExitUsage;
     const zyr_units::Units &u = o.s.units;
-    if (u.system == zyr_units::System::ip) {
-        // The SI range in round °F: labelled ticks at both ends.
-        o.ts_min = zyr_units::to_si(Kind::temperature, 10, u);
-        o.ts_max = zyr_units::to_si(Kind::temperature, 120, u);
-    }
+    o.default_range();
     const struct {
         CLI::Option *opt;
         const std::string &text;
@@ -141,8 +125,7 @@ int chart(int argc, char **argv, Output &out) {
                      " and span at least 1 K");
     if (!(o.om_max > 0 && o.om_max <= 1))
         return usage("--om-max must be above 0 and at most " + value_text(Kind::humidity_ratio, 1, u));
-    if (!(o.s.p > 0 && std::isfinite(o.s.p)))
-        return usage("no chart at " + describe("p", Kind::pressure, o.s.p, u) + ": the pressure must be above 0");
+    if (const std::string why = no_chart(o); !why.empty()) return usage(why);
     if (!parse_size(size, o.width, o.height))
         return usage("--size must be WIDTHxHEIGHT in whole px, from 300x240 to 20000x20000: " + quote(size));
     if (!parse_families(lines, o.families))

@@ -87,6 +87,12 @@ void check_pressure(double p, const Units &u, Outcome &o) {
                            zyr_units::unit_name(Kind::pressure, u) + " (kPa or bar given?)");
 }
 
+std::string check_altitude(double z, const Units &u) {
+    if (z >= zyr_units::kAltitudeMin && z <= zyr_units::kAltitudeMax) return "";
+    return "is outside the standard atmosphere's " + value_text(Kind::length, zyr_units::kAltitudeMin, u) + " to " +
+           value_text(Kind::length, zyr_units::kAltitudeMax, u);
+}
+
 void check_state(const Units &u, Outcome &o) {
     const double *x = o.x;
     if (x[HR] > 1 + 1e-6)  // more than what the searches and rounding leave at saturation

@@ -4,6 +4,8 @@
 #ifndef ZYR_AH_TOOL_CHECKS_H
 #define ZYR_AH_TOOL_CHECKS_H
 
+#include <string>
+
 #include "state.h"
 
 namespace zyr_tool {
@@ -12,6 +14,10 @@ namespace zyr_tool {
 void check_inputs(const Pair &pair, const double in[2], double p, const zyr_units::Units &u, Outcome &o);
 // The pressure alone (a part of check_inputs).
 void check_pressure(double p, const zyr_units::Units &u, Outcome &o);
+
+// An altitude z (m) outside the standard atmosphere's relation: why, or
+// nothing.
+std::string check_altitude(double z, const zyr_units::Units &u);
 
 // A completed state (o.x) that is supersaturated or has negative humidity.
 void check_state(const zyr_units::Units &u, Outcome &o);

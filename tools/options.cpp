@@ -1,5 +1,6 @@
 #include "options.h"
 
+#include "checks.h"
 #include "messages.h"
 #include "numbers.h"
 #include "report.h"
@@ -41,10 +42,8 @@ bool StateOptions::read(Settings &s, const std::string &who) const {
             return false;
         }
         const double z = zyr_units::to_si(Kind::length, x, s.units);
-        if (!(z >= zyr_units::kAltitudeMin && z <= zyr_units::kAltitudeMax)) {
-            message(who + "--altitude " + quote(altitude_) + " is outside the standard atmosphere's " +
-                    value_text(Kind::length, zyr_units::kAltitudeMin, s.units) + " to " +
-                    value_text(Kind::length, zyr_units::kAltitudeMax, s.units));
+        if (const std::string why = check_altitude(z, s.units); !why.empty()) {
+            message(who + "--altitude " + quote(altitude_) + " " + why);
             return false;
         }
         s.p = zyr_units::standard_pressure(z), s.p_given = true;

@@ -1,0 +1,469 @@
+// The calculator page: the zyr_ah library with zyr-ah's own code for units,
+// checks, numbers and the chart, compiled to WebAssembly (zyr_ah.wasm.js
+// holds the module), and this script around it: the form, the table of
+// states, the address that holds both.  Nothing here computes a property:
+// every number on the page comes from the module as text.
+'use strict';
+(() => {
+  const $ = (id) => document.getElementById(id);
+  const UNIT_FLAGS = { ip: 1, grains: 2, inhg: 4 };
+  const OPTION_FLAGS = { more: 1, strict: 2, digits: 4 };
+  const FIELDS = ['a', 'b', 'p', 'pair'];
+
+  // ---- The module ----------------------------------------------------------
+
+  // The WASI functions the module imports: its C library writes to standard
+  // error (an abort's message) and may seek or close it; nothing else.
+  function wasi(memory) {
+    const decoder = new TextDecoder();
+    return {
+      fd_write(fd, iovs, count, written) {
+        const view = new DataView(memory().buffer);
+        let text = '', total = 0;
+        for (let i = 0; i < count; i++) {
+          const at = view.getUint32(iovs + 8 * i, true), size = view.getUint32(iovs + 8 * i + 4, true);
+          text += decoder.decode(new Uint8Array(memory().buffer, at, size));
+          total += size;
+        }
+        view.setUint32(written, total, true);
+        console.warn(`zyr_ah (fd ${fd}): ${text}`);
+        return 0;
+      },
+      fd_seek() { return 70; },  // ESPIPE: standard error is no file
+      fd_close() { return 0; },
+    };
+  }
+
+  class Library {
+    static async load() {
+      const text = atob(window.zyrAhWasm);
+      const bytes = new Uint8Array(text.length);
+      for (let i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i);
+      let exports = null;
+      const { instance } = await WebAssembly.instantiate(bytes, {
+        wasi_snapshot_preview1: wasi(() => exports.memory),
+      });
+      exports = instance.exports;
+      exports._initialize();
+      return new Library(exports);
+    }
+
+    constructor(exports) {
+      this.w = exports;
+      this.encoder = new TextEncoder();
+      this.decoder = new TextDecoder();
+    }
+
+    // Calls f with each text as (pointer, length) in the module's memory.
+    pass(f, texts, build) {
+      const held = texts.map((t) => {
+        const bytes = this.encoder.encode(t);
+        const at = this.w.zyr_web_alloc(bytes.length);
+        new Uint8Array(this.w.memory.buffer, at, bytes.length).set(bytes);
+        return [at, bytes.length];
+      });
+      try {
+        return f(...build(held));
+      } finally {
+        held.forEach(([at]) => this.w.zyr_web_free(at));
+      }
+    }
+    // The same for a function that answers: its JSON, parsed.
+    call(f, texts, build) {
+      const at = this.pass(f, texts, build);
+      return JSON.parse(this.decoder.decode(new Uint8Array(this.w.memory.buffer, at, this.w.zyr_web_result_size())));
+    }
+
+    info(units) { return this.call(this.w.zyr_web_info, [], () => [units]); }
+    setPrecision(bits) { return this.w.zyr_web_set_precision(bits) !== 0; }
+
+    // The state of a request {pair, a, b, pmode, p, units} shown in the units
+    // `out` with the options' flags.
+    state(r, out, options) {
+      return this.call(this.w.zyr_web_state, [r.a, r.b, r.p], ([a, b, p]) => [
+        pairIndex(r.pair), ...a, ...b, r.pmode === 'altitude' ? 1 : 0, ...p, r.units, out, options]);
+    }
+
+    // The chart at pressure p (Pa) with marks [{label, ts, om, p}].
+    chart(units, p, altitude, marks) {
+      this.w.zyr_web_chart_clear();
+      for (const m of marks) {
+        this.pass(this.w.zyr_web_chart_add, [m.label], ([l]) => [...l, m.ts, m.om, m.p]);
+      }
+      return this.call(this.w.zyr_web_chart, [], () => [units, p, altitude === null ? 0 : 1, altitude ?? 0]);
+    }
+  }
+
+  // ---- The page's state -----------------------------------------------------
+
+  let lib = null, info = null;
+  let rows = [];         // requests kept in the table, each in its own units
+  let last = null;       // the last answer for the form; null where not computed
+  let precise = true;    // the precision asked for is available
+  let rowAnswers = [];   // the last answers for the rows
+  let shownUnits = 0;    // the unit flags the form's values are in
+  let chartTimer = null, chartKey = '', charts = 0;
+
+  const pairIndex = (name) => info.pairs.findIndex((p) => p.name === name);
+
+  function unitFlags() {
+    if ($('units').value !== 'ip') return 0;
+    return UNIT_FLAGS.ip | ($('grains').checked ? UNIT_FLAGS.grains : 0) | ($('inhg').checked ? UNIT_FLAGS.inhg : 0);
+  }
+  function optionFlags() {
+    return ($('more').checked ? OPTION_FLAGS.more : 0) | ($('strict').checked ? OPTION_FLAGS.strict : 0) |
+      ($('digits').checked ? OPTION_FLAGS.digits : 0);
+  }
+  function request() {
+    return { pair: $('pair').value, a: $('a').value.trim(), b: $('b').value.trim(), pmode: $('pmode').value,
+      p: $('p').value.trim(), units: shownUnits };
+  }
+  const capital = (s) => s.charAt(0).toUpperCase() + s.slice(1);
+  const unitText = (unit) => (unit === 'fraction' ? 'fraction, 1 = saturation' : unit);
+
+  // ---- Labels from the module's tables -------------------------------------
+
+  function label() {
+    info = lib.info(shownUnits);
+    document.body.classList.toggle('ip', (shownUnits & UNIT_FLAGS.ip) !== 0);
+    const pair = info.pairs[Math.max(0, pairIndex($('pair').value))];
+    ['a', 'b'].forEach((id, i) => {
+      const c = pair.in[i];
+      $(`${id}-label`).textContent = `${capital(c.name)} ${c.sym} (${unitText(c.unit)})`;
+    });
+    $('p-label').textContent = $('pmode').value === 'altitude'
+      ? `Altitude (${info.altitude_unit})` : `Total pressure p (${info.pressure_unit})`;
+  }
+
+  function fillPairs() {
+    const select = $('pair');
+    for (const p of info.pairs) {
+      const option = document.createElement('option');
+      option.value = p.name;
+      option.textContent = `${p.name}: ${p.in[0].name}, ${p.in[1].name}`;
+      select.append(option);
+    }
+  }
+
+  // ---- The form's state ----------------------------------------------------
+
+  function showMessages(answer) {
+    for (const at of FIELDS) {
+      const mine = answer ? answer.messages.filter((m) => m.at === at) : [];
+      const span = $(`${at}-msg`);
+      const error = mine.some((m) => m.kind === 'error');
+      span.textContent = mine.map((m) => (m.kind === 'warning' ? `Warning: ${m.text}` : m.text)).join('; ');
+      span.className = `msg ${error ? 'error' : mine.length ? 'warning' : ''}`;
+      const input = $(at);
+      if (error) input.setAttribute('aria-invalid', 'true');
+      else input.removeAttribute('aria-invalid');
+    }
+  }
+
+  function showState(answer, why) {
+    const body = $('properties').tBodies[0];
+    body.replaceChildren();
+    $('properties').hidden = !answer || answer.status !== 'ok';
+    const msg = $('state-msg');
+    if (!answer || answer.status !== 'ok') {
+      const errors = answer ? answer.messages.filter((m) => m.kind === 'error').map((m) => m.text) : [];
+      msg.textContent = `No state: ${why || errors.join('; ') || 'the values above are incomplete'}.`;
+      msg.className = 'msg error';
+      return;
+    }
+    const notes = answer.messages.filter((m) => m.at === 'state').map((m) => `Warning: ${m.text}`);
+    msg.textContent = notes.join('; ');
+    msg.className = `msg ${notes.length ? 'warning' : ''}`;
+    answer.columns.forEach((c, i) => {
+      const tr = body.insertRow();
+      tr.dataset.sym = c.sym;
+      const col = info.columns[i];
+      const th = document.createElement('th');
+      th.scope = 'row';
+      th.textContent = c.sym;
+      tr.append(th);
+      tr.insertCell().textContent = col.name;
+      const value = tr.insertCell();
+      value.className = 'num';
+      value.textContent = c.text;
+      tr.insertCell().textContent = col.unit;
+    });
+  }
+
+  // Computes the form's state and everything that shows it.
+  function compute() {
+    precise = lib.setPrecision($('bits53').checked ? 53 : 64);
+    $('bits53-msg').textContent = precise ? ''
+      : '53-bit precision is not available in this build: its WebAssembly library cannot set the precision yet.';
+    $('bits53-msg').className = `msg ${precise ? '' : 'error'}`;
+    last = precise ? lib.state(request(), shownUnits, optionFlags()) : null;
+    showMessages(last);
+    showState(last, precise ? '' : '53-bit precision is not available in this build');
+    showTable();
+    chartSoon();
+    if (!performance.getEntriesByName('zyr-ah:first-result').length) performance.mark('zyr-ah:first-result');
+  }
+
+  // ---- The table of states -------------------------------------------------
+
+  // Each row computed again, in the units and with the options shown.
+  function showTable() {
+    const answers = rowAnswers = rows.map((r) => (precise ? lib.state(r, shownUnits, optionFlags()) : null));
+    const columns = info.columns.slice(0, $('more').checked ? 12 : 7);
+    const head = $('states').tHead;
+    head.replaceChildren();
+    const hr = head.insertRow();
+    for (const text of ['#', 'given', ...columns.map((c) => `${c.sym} (${c.unit})`), 'status', '']) {
+      const th = document.createElement('th');
+      th.scope = 'col';
+      th.textContent = text;
+      hr.append(th);
+    }
+    const body = $('states').tBodies[0];
+    body.replaceChildren();
+    const csv = [['pair', ...columns.map((c) => c.sym), 'status'].join(',')];
+    rows.forEach((r, i) => {
+      const answer = answers[i];
+      const tr = body.insertRow();
+      tr.insertCell().textContent = String(i + 1);
+      const pair = info.pairs[pairIndex(r.pair)];
+      const rowInfo = lib.info(r.units);
+      const rowPair = rowInfo.pairs[pairIndex(r.pair)];
+      tr.insertCell().textContent = `${r.pair} ${pair.in[0].sym} = ${r.a} ${rowPair.in[0].unit}, ` +
+        `${pair.in[1].sym} = ${r.b} ${rowPair.in[1].unit}, ` +
+        (r.pmode === 'altitude' ? `at ${r.p} ${rowInfo.altitude_unit}` : `p = ${r.p} ${rowInfo.pressure_unit}`);
+      const ok = answer && answer.status === 'ok';
+      for (let k = 0; k < columns.length; k++) {
+        const td = tr.insertCell();
+        td.className = 'num';
+        td.textContent = ok ? answer.columns[k].text : '';
+      }
+      const status = answer ? answer.status : 'fail';
+      const notes = answer ? answer.messages.map((m) => m.text) : ['not computed at 53 bits in this build'];
+      tr.insertCell().textContent = status + (notes.length ? `: ${notes.join('; ')}` : '');
+      const remove = document.createElement('button');
+      remove.type = 'button';
+      remove.textContent = 'Remove';
+      remove.setAttribute('aria-label', `Remove state ${i + 1}`);
+      remove.addEventListener('click', () => {
+        rows.splice(i, 1);
+        showTable();
+        chartSoon();
+        (body.rows[Math.min(i, rows.length - 1)]?.querySelector('button') ?? $('add')).focus();
+      });
+      tr.insertCell().append(remove);
+      csv.push([r.pair, ...columns.map((c, k) => (ok ? answer.columns[k].csv : '')), status].join(','));
+    });
+    $('states-empty').hidden = rows.length > 0;
+    $('states-scroll').hidden = rows.length === 0;
+    $('csv').value = rows.length ? `${csv.join('\n')}\n` : '';
+  }
+
+  function addRow(event) {
+    event.preventDefault();
+    compute();
+    if (!last || last.status !== 'ok') {
+      $('state-msg').textContent = `Not added: ${$('state-msg').textContent}`;
+      return;
+    }
+    rows.push(request());
+    showTable();
+    chartSoon();
+  }
+
+  async function copyCsv() {
+    const text = $('csv').value;
+    const done = `Copied ${rows.length} state${rows.length === 1 ? '' : 's'} as CSV.`;
+    try {
+      await navigator.clipboard.writeText(text);
+      $('copy-msg').textContent = done;
+    } catch {
+      $('csv').select();
+      $('copy-msg').textContent = document.execCommand('copy') ? done : 'Select the CSV below and copy it.';
+    }
+  }
+
+  // ---- The chart -----------------------------------------------------------
+
+  // After the numbers are on screen, once typing pauses for a moment: the
+  // chart is a large drawing, and tracing its lines again (another pressure,
+  // units or precision) takes most of a second, so that waits longer.
+  function chartSoon() {
+    document.body.dataset.pending = '1';
+    clearTimeout(chartTimer);
+    const key = last && last.p !== undefined ? [shownUnits, last.p, last.altitude, $('bits53').checked].join() : '';
+    const wait = !charts ? 0 : key === chartKey ? 50 : 400;
+    chartKey = key;
+    chartTimer = setTimeout(() => requestAnimationFrame(() => setTimeout(drawChart, 0)), wait);
+  }
+
+  function drawChart() {
+    const notes = $('chart-notes');
+    notes.replaceChildren();
+    const note = (text, kind = '') => {
+      const li = document.createElement('li');
+      li.textContent = text;
+      li.className = kind;
+      notes.append(li);
+    };
+    if (!last || last.p === undefined) {
+      $('chart').replaceChildren();
+      note(precise ? 'No chart: the pressure above is not a value.' : 'No chart at 53 bits in this build.', 'error');
+    } else {
+      const marks = [];
+      rowAnswers.forEach((a, i) => {
+        if (a && a.status === 'ok') marks.push({ label: String(i + 1), ts: num(a.state[0]), om: num(a.state[4]), p: num(a.p) });
+      });
+      if (last.status === 'ok') marks.push({ label: '', ts: num(last.state[0]), om: num(last.state[4]), p: num(last.p) });
+      const chart = lib.chart(shownUnits, num(last.p), last.altitude === undefined ? null : num(last.altitude), marks);
+      $('chart').innerHTML = chart.svg.replace(/^<\?xml[^>]*>\s*/, '');
+      const svg = $('chart').querySelector('svg');
+      if (svg) {
+        svg.setAttribute('role', 'img');
+        svg.setAttribute('aria-label', `${svg.querySelector('title').textContent}, with the state above` +
+          (marks.length > 1 ? ' and the numbered states of the table' : ''));
+        for (const n of chart.notes) note(`Not drawn: ${n}.`);
+        if (last.status !== 'ok') note('The state above is not drawn: it has no numbers.');
+      } else {
+        for (const n of chart.notes) note(`${capital(n)}.`, 'error');
+      }
+    }
+    charts++;
+    document.body.dataset.charts = String(charts);
+    // The address follows with the chart, not at every key: browsers limit
+    // how often a page may rewrite it.
+    writeAddress();
+    delete document.body.dataset.pending;
+    if (!performance.getEntriesByName('zyr-ah:first-chart').length) performance.mark('zyr-ah:first-chart');
+  }
+  const num = (x) => Number(x);
+
+  // ---- The address ---------------------------------------------------------
+
+  const UNIT_NAMES = (flags) => (flags & UNIT_FLAGS.ip ? ['ip', ...(flags & UNIT_FLAGS.grains ? ['grains'] : []),
+    ...(flags & UNIT_FLAGS.inhg ? ['inhg'] : [])].join('+') : 'si');
+  const UNIT_VALUE = (name) => name.split('+').reduce((f, n) => f | (UNIT_FLAGS[n] ?? 0), 0);
+
+  function writeAddress() {
+    const q = new URLSearchParams();
+    const r = request();
+    q.set('pair', r.pair);
+    q.set('a', r.a);
+    q.set('b', r.b);
+    q.set(r.pmode === 'altitude' ? 'altitude' : 'p', r.p);
+    q.set('units', UNIT_NAMES(shownUnits));
+    for (const id of ['more', 'digits', 'strict']) if ($(id).checked) q.set(id, '1');
+    if ($('bits53').checked) q.set('bits', '53');
+    for (const row of rows) {
+      q.append('row', [row.pair, row.a, row.b, row.pmode === 'altitude' ? 'altitude' : 'p', row.p, UNIT_NAMES(row.units)].join(','));
+    }
+    const hash = `#${q}`;
+    if (location.hash === hash) return;
+    try {
+      history.replaceState(null, '', hash);
+    } catch {
+      location.replace(hash);
+    }
+  }
+
+  // The inputs and table from the address, where it has them.
+  function readAddress() {
+    const q = new URLSearchParams(location.hash.slice(1) || location.search.slice(1));
+    const units = UNIT_VALUE(q.get('units') ?? 'si');
+    $('units').value = units & UNIT_FLAGS.ip ? 'ip' : 'si';
+    $('grains').checked = (units & UNIT_FLAGS.grains) !== 0;
+    $('inhg').checked = (units & UNIT_FLAGS.inhg) !== 0;
+    shownUnits = unitFlags();
+    if (q.has('pair') && pairIndex(q.get('pair')) >= 0) $('pair').value = q.get('pair');
+    $('a').value = q.get('a') ?? (q.has('pair') ? '' : (shownUnits & UNIT_FLAGS.ip ? '68' : '20'));
+    $('b').value = q.get('b') ?? (q.has('pair') ? '' : '0.5');
+    $('pmode').value = q.has('altitude') ? 'altitude' : 'p';
+    $('p').value = q.get('altitude') ?? q.get('p') ?? (shownUnits & UNIT_FLAGS.ip ? '14.696' : '101325');
+    for (const id of ['more', 'digits', 'strict']) $(id).checked = q.get(id) === '1';
+    $('bits53').checked = q.get('bits') === '53';
+    rows = q.getAll('row').map((text) => text.split(',')).filter((f) => f.length === 6 && pairIndex(f[0]) >= 0)
+      .map(([pair, a, b, pmode, p, u]) => ({ pair, a, b, pmode: pmode === 'altitude' ? 'altitude' : 'p', p, units: UNIT_VALUE(u) }));
+  }
+
+  // ---- Changes -------------------------------------------------------------
+
+  // Another pair: its two values from the state shown, where there is one.
+  function changePair() {
+    label();
+    const state = last && last.status === 'ok' ? last.columns : null;
+    const pair = info.pairs[pairIndex($('pair').value)];
+    ['a', 'b'].forEach((id, i) => {
+      const c = state && state.find((col) => col.sym === pair.in[i].sym);
+      $(id).value = c ? c.text : '';
+    });
+    compute();
+  }
+
+  // Other units: the values given, converted, where they are values.
+  function changeUnits() {
+    const before = request();
+    const to = unitFlags();
+    const answer = lib.state(before, to, optionFlags());
+    ['a', 'b', 'p'].forEach((id, i) => {
+      if (answer.inputs && answer.inputs[i] !== null) $(id).value = answer.inputs[i];
+    });
+    shownUnits = to;
+    label();
+    compute();
+  }
+
+  // Pressure or altitude: the pressure of the altitude given, or sea level.
+  function changePressureMode() {
+    if ($('pmode').value === 'p') {
+      $('p').value = last && last.p_text !== undefined ? last.p_text : (shownUnits & UNIT_FLAGS.ip ? '14.696' : '101325');
+    } else {
+      $('p').value = '0';
+    }
+    label();
+    compute();
+  }
+
+  async function start() {
+    try {
+      lib = await Library.load();
+    } catch (e) {
+      $('build').textContent = `The library could not be loaded: ${e}`;
+      return;
+    }
+    info = lib.info(0);
+    fillPairs();
+    readAddress();
+    label();
+    $('build').textContent = `zyr_ah ${info.version}, compiled to WebAssembly. ` + (info.exact
+      ? "It gives the x87 unit's bits, as the library's DLL does."
+      : "This build computes with its target's own long double, not the x87's extended format: the last " +
+        "digits may differ from those of the library's DLL.");
+    document.body.dataset.exact = info.exact ? '1' : '0';
+    document.body.dataset.precision53 = info.precision53 ? '1' : '0';
+    compute();
+
+    for (const id of ['a', 'b', 'p']) $(id).addEventListener('input', compute);
+    for (const id of ['more', 'digits', 'strict', 'bits53']) $(id).addEventListener('change', compute);
+    $('pair').addEventListener('change', changePair);
+    $('units').addEventListener('change', changeUnits);
+    $('grains').addEventListener('change', changeUnits);
+    $('inhg').addEventListener('change', changeUnits);
+    $('pmode').addEventListener('change', changePressureMode);
+    $('form').addEventListener('submit', addRow);
+    $('copy').addEventListener('click', copyCsv);
+    $('clear').addEventListener('click', () => {
+      rows = [];
+      showTable();
+      chartSoon();
+    });
+    // An address pasted into this tab: its state.
+    window.addEventListener('hashchange', () => {
+      readAddress();
+      label();
+      compute();
+    });
+  }
+
+  if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', start);
+  else start();
+})();
