@@ -105,8 +105,37 @@ inline const char *unit_name(Kind k, const Units &u) {
 // −5000 m to 11 000 m (the troposphere; above it the temperature no longer
 // falls and the relation no longer holds).
 constexpr double kAltitudeMin = -5000, kAltitudeMax = 11000;  // m
+inline double standard_pressure(double z);
+
+namespace detail {
+
+// x^y for x > 0 in basic double arithmetic and exact scalings only, so that
+// every IEEE target (x86-64, ARM64, WebAssembly) gives the same bits: the C
+// libraries' pow functions differ between them in the last bit.  Within an
+// ulp or two of the exact power over the standard atmosphere's range.
+inline double power(double x, double y) {
+    if (!(x > 0) || std::isinf(x)) return std::pow(x, y);  // the C library's special cases
+    constexpr double ln2_hi = 0x1.62e42fefa3800p-1, ln2_lo = 0x1.ef35793c7673p-45;
+    int e;
+    double m = std::frexp(x, &e);  // x = m 2^e, 0.5 <= m < 1
+    if (m < 0.7071067811865476) m *= 2, e -= 1;
+    // ln m = 2 atanh(s), |s| < 0.172: the odd series to s^29.
+    const double s = (m - 1) / (m + 1), s2 = s * s;
+    double t = 1.0 / 29;
+    for (int k = 27; k >= 1; k -= 2) t = t * s2 + 1.0 / k;
+    const double w = y * (e * ln2_hi + (e * ln2_lo + 2 * s * t));
+    // e^w = 2^n e^r, |r| <= ln 2 / 2: the Taylor series to r^16.
+    const double n = std::nearbyint(w / (ln2_hi + ln2_lo));
+    const double r = (w - n * ln2_hi) - n * ln2_lo;
+    double p = 1;
+    for (int k = 16; k >= 1; k--) p = 1 + p * r / k;
+    return std::ldexp(p, static_cast<int>(n));
+}
+
+}  // namespace detail
+
 inline double standard_pressure(double z) {
-    return 101325 * std::pow(1 - 2.25577e-5 * z, 5.2559);
+    return 101325 * detail::power(1 - 2.25577e-5 * z, 5.2559);
 }
 
 }  // namespace zyr_units

@@ -1,7 +1,8 @@
 // The tool's number parser and formatter on many texts, one line each: the
-// text, what is wrong with it or the double's bits and 17 digits.  Built
-// natively and for WebAssembly, whose C++ library reads doubles another way;
-// the two outputs must be the same.
+// text, what is wrong with it or the double's bits and 17 digits; then the
+// standard atmosphere's pressure on a grid of altitudes.  Built natively and
+// for WebAssembly, whose C++ library reads doubles and takes powers another
+// way; the two outputs must be the same.
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include <string_view>
 
 #include "numbers.h"
+#include "units.h"
 
 namespace {
 
@@ -69,5 +71,13 @@ int main() {
         }
         seed = seed * 6364136223846793005ull + 1442695040888963407ull;
         show(s + "e" + std::to_string(int((seed >> 33) % 660) - 340));
+    }
+    // Every 0.1 m of the relation's range, where the C libraries' pow
+    // functions disagree in the last bit.
+    for (int i = 0; i <= 160000; i++) {
+        const double z = zyr_units::kAltitudeMin + 0.1 * i, p = zyr_units::standard_pressure(z);
+        std::uint64_t bits;
+        std::memcpy(&bits, &p, sizeof bits);
+        std::printf("z %.1f %016llx\n", z, static_cast<unsigned long long>(bits));
     }
 }
