@@ -15,46 +15,50 @@ extern "C" {
 
 // Core: dry bulb and relative humidity.  Write order ts, hr, om, h, v, tr, th.
 ZYR_AH_API int32_t ZYR_AH_CALL zyr_tshr(double ts, double hr, double p, OUTS) {
-    const double ps = zyr_psat(ts);
+    const unsigned cw = control_word();
+    const double ps = psat(ts, cw);
     *ts_ = ts;
     *hr_ = hr;
     const double pv = rd(ext(ps) * hr);
-    *om_ = zyr_humspe(pv, p);
-    *h_ = zyr_enthalp(ts, *om_);
+    *om_ = humspe(pv, p);
+    *h_ = enthalp(ts, *om_);
     *v_ = volspe(*om_, ts, p);
-    *tr_ = zyr_tsat(pv);
+    *tr_ = tsat(pv, cw);
     *th_ = th_of_tsom(*ts_, *om_, p);
     return ZYR_AH_OK;
 }
 
 // Core: dry bulb and wet bulb, closed form.  Write order ts, th, om, hr, h, v, tr.
 ZYR_AH_API int32_t ZYR_AH_CALL zyr_tsth(double ts, double th, double p, OUTS) {
+    const unsigned cw = control_word();
     *ts_ = ts;
     *th_ = th;
-    const double ws = zyr_humspe(zyr_psat(*th_), p);
+    const double ws = humspe(psat(*th_, cw), p);
     *om_ = rd(om_of_tsth(*ts_, *th_, ws));
     const double pv = rd(pv_of_om(*om_, p));
-    *hr_ = rd(pv / ext(zyr_psat(ts)));
-    *h_ = zyr_enthalp(*ts_, *om_);
+    *hr_ = rd(pv / ext(psat(ts, cw)));
+    *h_ = enthalp(*ts_, *om_);
     *v_ = volspe(*om_, *ts_, p);
-    *tr_ = zyr_tsat(pv);
+    *tr_ = tsat(pv, cw);
     return ZYR_AH_OK;
 }
 
 // Core: dry bulb and humidity ratio, through relative humidity to zyr_tshr.
 ZYR_AH_API int32_t ZYR_AH_CALL zyr_tsom(double ts, double om, double p, OUTS) {
+    const unsigned cw = control_word();
     *ts_ = ts;
     *om_ = om;
     const double pv = rd(pv_of_om(*om_, p));
-    *hr_ = rd(pv / ext(zyr_psat(ts)));
+    *hr_ = rd(pv / ext(psat(ts, cw)));
     zyr_tshr(*ts_, *hr_, p, PASS);
     return ZYR_AH_OK;
 }
 
 // Dry bulb and dew point: hr = psat(tr) / psat(ts), both before any write.
 ZYR_AH_API int32_t ZYR_AH_CALL zyr_tstr(double ts, double tr, double p, OUTS) {
-    const double ps_tr = zyr_psat(tr);
-    const double ps_ts = zyr_psat(ts);
+    const unsigned cw = control_word();
+    const double ps_tr = psat(tr, cw);
+    const double ps_ts = psat(ts, cw);
     *ts_ = ts;
     *tr_ = tr;
     *hr_ = rd(ext(ps_tr) / ps_ts);
@@ -87,10 +91,11 @@ ZYR_AH_API int32_t ZYR_AH_CALL zyr_tsh(double ts, double h, double p, OUTS) {
 // Relative humidity and humidity ratio: the dry bulb is the saturation
 // temperature of pv / hr, formed as om p / (0.62198 hr + om hr).
 ZYR_AH_API int32_t ZYR_AH_CALL zyr_hrom(double hr, double om, double p, OUTS) {
+    const unsigned cw = control_word();
     *hr_ = hr;
     *om_ = om;
     const double ps = rd(ext(om) * p / (0.62198L * hr + ext(om) * hr));
-    *ts_ = zyr_tsat(ps);
+    *ts_ = tsat(ps, cw);
     zyr_tshr(*ts_, *hr_, p, PASS);
     return ZYR_AH_OK;
 }
@@ -106,9 +111,10 @@ ZYR_AH_API int32_t ZYR_AH_CALL zyr_hrh(double hr, double h, double p, OUTS) {
 
 // Relative humidity and dew point: om is the saturation ratio at tr.
 ZYR_AH_API int32_t ZYR_AH_CALL zyr_hrtr(double hr, double tr, double p, OUTS) {
+    const unsigned cw = control_word();
     *hr_ = hr;
     *tr_ = tr;
-    *om_ = zyr_humspe(zyr_psat(tr), p);
+    *om_ = humspe(psat(tr, cw), p);
     zyr_hrom(*hr_, *om_, p, PASS);
     return ZYR_AH_OK;
 }
@@ -133,9 +139,10 @@ ZYR_AH_API int32_t ZYR_AH_CALL zyr_omh(double om, double h, double p, OUTS) {
 
 // Humidity ratio and wet bulb: dry bulb from the psychrometer relation.
 ZYR_AH_API int32_t ZYR_AH_CALL zyr_omth(double om, double th, double p, OUTS) {
+    const unsigned cw = control_word();
     *om_ = om;
     *th_ = th;
-    const double ws = zyr_humspe(zyr_psat(*th_), p);
+    const double ws = humspe(psat(*th_, cw), p);
     *ts_ = rd(ts_of_omth(*om_, *th_, ws));
     zyr_tsom(*ts_, *om_, p, PASS);
     return ZYR_AH_OK;
@@ -143,9 +150,10 @@ ZYR_AH_API int32_t ZYR_AH_CALL zyr_omth(double om, double th, double p, OUTS) {
 
 // Enthalpy and dew point: om is the saturation ratio at tr (read back).
 ZYR_AH_API int32_t ZYR_AH_CALL zyr_htr(double h, double tr, double p, OUTS) {
+    const unsigned cw = control_word();
     *h_ = h;
     *tr_ = tr;
-    *om_ = zyr_humspe(zyr_psat(*tr_), p);
+    *om_ = humspe(psat(*tr_, cw), p);
     zyr_omh(*om_, *h_, p, PASS);
     return ZYR_AH_OK;
 }
@@ -162,9 +170,10 @@ ZYR_AH_API int32_t ZYR_AH_CALL zyr_hth(double h, double th, double p, OUTS) {
 
 // Dew point and wet bulb: om is the saturation ratio at tr (the argument).
 ZYR_AH_API int32_t ZYR_AH_CALL zyr_trth(double tr, double th, double p, OUTS) {
+    const unsigned cw = control_word();
     *tr_ = tr;
     *th_ = th;
-    *om_ = zyr_humspe(zyr_psat(tr), p);
+    *om_ = humspe(psat(tr, cw), p);
     zyr_omth(*om_, *th_, p, PASS);
     return ZYR_AH_OK;
 }
