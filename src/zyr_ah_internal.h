@@ -149,10 +149,11 @@ struct th_of_tsom_residual {  // wet bulb x of the state (ts, om)
     unsigned cw = control_word();
     // (ts - x) minus the cooling that evaporating ws - om needs, with ws the
     // saturation humidity ratio at the candidate wet bulb x.
-    void operator()(double x, double& f) const {
-        const double ws = humspe(psat(x, cw), p);
+    void at(double x, double& f, unsigned cw_) const {
+        const double ws = humspe(psat(x, cw_), p);
         rd_to(f, fabs((ext(ts) - x) - (ext(ws) - om) * 2500 / (1.829L * ws + 1.006L)));
     }
+    void operator()(double x, double& f) const { at(x, f, cw); }
     double operator()(double x) const {
         double f;
         (*this)(x, f);
@@ -163,11 +164,12 @@ struct ts_of_hrh_residual {  // dry bulb x at relative humidity hr and enthalpy 
     double hr, h, p;
     unsigned cw = control_word();
     // Enthalpy balance h - enthalpy(x, w) at relative humidity hr.
-    void operator()(double x, double& f) const {
-        const double pv = rd(ext(psat(x, cw)) * hr);
+    void at(double x, double& f, unsigned cw_) const {
+        const double pv = rd(ext(psat(x, cw_)) * hr);
         const double w = humspe(pv, p);
         rd_to(f, fabs((ext(h) - 2500 * ext(w)) - ext(x) * (1.829L * w + 1.006L)));
     }
+    void operator()(double x, double& f) const { at(x, f, cw); }
     double operator()(double x) const {
         double f;
         (*this)(x, f);
@@ -178,11 +180,12 @@ struct ts_of_hrth_residual {  // dry bulb x at relative humidity hr, wet bulb th
     double hr, th, p, ws;     // ws: saturation humidity ratio at th
     unsigned cw = control_word();
     // Psychrometer balance at relative humidity hr and wet bulb th.
-    void operator()(double x, double& f) const {
-        const double pv = rd(ext(psat(x, cw)) * hr);
+    void at(double x, double& f, unsigned cw_) const {
+        const double pv = rd(ext(psat(x, cw_)) * hr);
         const double w = humspe(pv, p);
         rd_to(f, fabs((ext(th) - x) + (ext(ws) - w) * 2500 / (1.829L * ws + 1.006L)));
     }
+    void operator()(double x, double& f) const { at(x, f, cw); }
     double operator()(double x) const {
         double f;
         (*this)(x, f);
@@ -203,6 +206,29 @@ struct ts_of_hth_residual {  // dry bulb x at enthalpy h, wet bulb th
         return f;
     }
 };
+
+// The searches run under the caller's control word, which cannot change
+// during a call; under the common ones (rounding to nearest at 64 or 53
+// bits) a residual that takes it as at(x, f, cw) is searched with it fixed
+// at compile time, so that the exponential's precision and rounding tests
+// fold away.  Everywhere else the residual reads it at run time.
+template <class R, unsigned CW>
+struct UnderCw {
+    const R& r;
+    void operator()(double x, double& f) const { r.at(x, f, CW); }
+};
+template <class R, class Run>
+double under_fixed_cw(const R& r, Run run) {
+    switch (r.cw & 0xF00) {  // precision and rounding control
+        case 0x300: return run(UnderCw<R, 0x37F>{r});
+        case 0x200: return run(UnderCw<R, 0x27F>{r});
+        default: return run(r);
+    }
+}
+template <class R>
+double golden_min_cw(double a, double b, const R& r) {
+    return under_fixed_cw(r, [&](const auto& f) { return golden_min(a, b, f); });
+}
 
 ts_of_hrth_residual make_ts_of_hrth_residual(double hr, double th, double p);
 ts_of_hth_residual make_ts_of_hth_residual(double h, double th, double p);
