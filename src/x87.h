@@ -217,18 +217,31 @@ inline Exp exp(ext x) {
     return e;
 }
 
-// cw: the control word in force, which the caller has read (it cannot
-// change during a call).
-inline double rd(const Exp& e, unsigned cw) {
-    const Ext80 y = to_ext80(e.y);
+// 2^y rounded to double from y's bits, under the control word cw in force,
+// which the caller has read (it cannot change during a call): the common
+// case inline; the rest, and what only the hardware does, out of line and
+// from y's bits (an x87 register is not kept across a call).
+[[gnu::noinline, gnu::cold]] inline double exp2_double_rest(Ext80 y, unsigned cw) {
     std::uint64_t u;
-    // The common case inline; the rest, and what only the hardware does,
-    // from y's bits (the x87 register holding y is not kept across calls).
-    if (!e2::double_fast(y, cw, u) && !exp_tail_double(y, cw, u)) return rd(static_cast<ext>(Exp{from_ext80(y)}));
+    if (!exp_tail_double(y, cw, u)) return rd(static_cast<ext>(Exp{from_ext80(y)}));
     double d;
     std::memcpy(&d, &u, 8);
     return d;
 }
+inline double exp2_double(Ext80 y, unsigned cw) {
+    std::uint64_t u;
+    if (!e2::double_fast(y, cw, u)) return exp2_double_rest(y, cw);
+    double d;
+    std::memcpy(&d, &u, 8);
+    return d;
+}
+inline double rd(const Exp& e, unsigned cw) { return exp2_double(to_ext80(e.y), cw); }
+
+// e^x rounded to double in two halves, for code that interleaves several:
+// the x87 product y = x log2 e as bits, then the integer rest.
+using ExpArg = Ext80;
+inline ExpArg exp_arg(ext x) { return to_ext80(exp(x).y); }
+inline double rd_exp(ExpArg y, unsigned cw) { return exp2_double(y, cw); }
 inline double rd(const Exp& e) { return rd(e, control_word()); }
 
 // sqrt at the caller's precision (FSQRT honours precision control).
@@ -290,6 +303,9 @@ inline ext ln(double x, unsigned) { return ln(x); }
 inline ext ln10() { return std::log(10.0L); }
 inline ext ln10(unsigned) { return ln10(); }
 inline ext exp(ext x) { return std::exp(x); }
+using ExpArg = ext;
+inline ExpArg exp_arg(ext x) { return x; }
+inline double rd_exp(ExpArg x, unsigned) { return rd(exp(x)); }
 inline ext sqrt(ext x) { return std::sqrt(x); }
 inline ext fabs(ext x) { return std::fabs(x); }
 inline bool gt(ext a, ext b) { return a > b; }   // relational ops signal on NaN

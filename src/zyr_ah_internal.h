@@ -2,6 +2,7 @@
 #ifndef ZYR_AH_INTERNAL_H
 #define ZYR_AH_INTERNAL_H
 
+#include <cstddef>
 #include <cstdint>
 
 #include "x87.h"
@@ -21,7 +22,10 @@ constexpr ext kIceB = 272.67L;    // degC
 // word cw, read once by the caller (the searches read it once per search).
 // 0, -0 and NaN take the ice branch; the power of ten is formed as
 // e^(ln 10 * y) in this order.
-inline double psat(double t, unsigned cw) {
+// In two halves for the batch path, which interleaves several: the x87
+// arithmetic up to y = log2 e * ln 10 * (q + kLogP0), as bits, and the
+// integer 2^y rounded to double.
+inline ExpArg psat_y(double t, unsigned cw) {
     ext a = kIceA, b = kIceB;
     if (gt(t, 0)) {
         a = kWaterA;
@@ -29,8 +33,9 @@ inline double psat(double t, unsigned cw) {
     }
     const ext q = a * t / (b + t);
     const ext y = q + kLogP0;
-    return rd(zyr::exp(ln10(cw) * y), cw);
+    return exp_arg(ln10(cw) * y);
 }
+inline double psat(double t, unsigned cw) { return rd_exp(psat_y(t, cw), cw); }
 
 // zyr_tsat: saturation temperature (degC) at vapour pressure pv (Pa), the
 // algebraic inverse of psat on each branch.  The decimal logarithm is
@@ -149,8 +154,9 @@ struct th_of_tsom_residual {  // wet bulb x of the state (ts, om)
     unsigned cw = control_word();
     // (ts - x) minus the cooling that evaporating ws - om needs, with ws the
     // saturation humidity ratio at the candidate wet bulb x.
-    void at(double x, double& f, unsigned cw_) const {
-        const double ws = humspe(psat(x, cw_), p);
+    void at(double x, double& f, unsigned cw_) const { from_psat(x, psat(x, cw_), f); }
+    void from_psat(double x, double ps, double& f) const {  // ps = psat(x)
+        const double ws = humspe(ps, p);
         rd_to(f, fabs((ext(ts) - x) - (ext(ws) - om) * 2500 / (1.829L * ws + 1.006L)));
     }
     void operator()(double x, double& f) const { at(x, f, cw); }
@@ -164,8 +170,9 @@ struct ts_of_hrh_residual {  // dry bulb x at relative humidity hr and enthalpy 
     double hr, h, p;
     unsigned cw = control_word();
     // Enthalpy balance h - enthalpy(x, w) at relative humidity hr.
-    void at(double x, double& f, unsigned cw_) const {
-        const double pv = rd(ext(psat(x, cw_)) * hr);
+    void at(double x, double& f, unsigned cw_) const { from_psat(x, psat(x, cw_), f); }
+    void from_psat(double x, double ps, double& f) const {
+        const double pv = rd(ext(ps) * hr);
         const double w = humspe(pv, p);
         rd_to(f, fabs((ext(h) - 2500 * ext(w)) - ext(x) * (1.829L * w + 1.006L)));
     }
@@ -180,8 +187,9 @@ struct ts_of_hrth_residual {  // dry bulb x at relative humidity hr, wet bulb th
     double hr, th, p, ws;     // ws: saturation humidity ratio at th
     unsigned cw = control_word();
     // Psychrometer balance at relative humidity hr and wet bulb th.
-    void at(double x, double& f, unsigned cw_) const {
-        const double pv = rd(ext(psat(x, cw_)) * hr);
+    void at(double x, double& f, unsigned cw_) const { from_psat(x, psat(x, cw_), f); }
+    void from_psat(double x, double ps, double& f) const {
+        const double pv = rd(ext(ps) * hr);
         const double w = humspe(pv, p);
         rd_to(f, fabs((ext(th) - x) + (ext(ws) - w) * 2500 / (1.829L * ws + 1.006L)));
     }
@@ -239,6 +247,53 @@ constexpr double kHrhHigh = 100;    // upper end of the dry-bulb search from (hr
 constexpr double kThHigh = 50;      // upper end of the dry-bulb searches from th
 
 double th_of_tsom(double ts, double om, double p);
+
+// ---------------------------------------------------------------------------
+// The batch path (batch.cpp): many states of one calculator at a time,
+// their searches run side by side, each state exactly as a single call
+// with seven distinct variables gives it.
+
+#define ZYR_AH_OUTS double *ts_, double *th_, double *tr_, double *hr_, double *om_, double *v_, double *h_
+
+// A state calculator, one of the fifteen exports.
+using Calc = int32_t(ZYR_AH_CALL*)(double, double, double, ZYR_AH_OUTS);
+
+// Wet-bulb searches queued by the calculators of one block of states, to
+// be run side by side; each result goes to th when they run.
+struct WetQueue {
+    static constexpr int kCapacity = 256;
+    int n = 0;
+    double ts[kCapacity], om[kCapacity], p[kCapacity];
+    double* th[kCapacity];
+    void operator()(double ts_, double om_, double p_, double* th_) {
+        ts[n] = ts_;
+        om[n] = om_;
+        p[n] = p_;
+        th[n] = th_;
+        ++n;
+    }
+};
+
+// A calculator with its wet-bulb search queued; null for zyr_tsth, which
+// has none, and zyr_hrh, zyr_hrth, zyr_hth, whose dry-bulb search comes
+// first: those run in halves around it.
+using QueuedCalc = int32_t (*)(WetQueue&, double, double, double, ZYR_AH_OUTS);
+QueuedCalc queued(Calc c);
+void hrh_first(double hr, double h, double* hr_, double* h_);  // then ts_of_hrh(*hr_, *h_, p)
+template <class Wet>
+int32_t hrh_then(Wet& wet, double ts, double p, ZYR_AH_OUTS);
+void hrth_first(double hr, double th, double* hr_, double* th_);  // then ts_of_hrth(*hr_, *th_, p)
+int32_t hrth_then(double ts, double p, ZYR_AH_OUTS);
+void hth_first(double h, double th, double* h_, double* th_);  // then ts_of_hth(*h_, *th_, p)
+int32_t hth_then(double ts, double p, ZYR_AH_OUTS);
+
+// n states of the calculator c: inputs a[i], b[i], p[i]; the seven outputs
+// into out[0][i] ... out[6][i] (ts, th, tr, hr, om, v, h) and the status
+// into status[i].  Under a control word that unmasks any exception, the
+// states are computed one call at a time (an exception then surfaces at
+// the state and step a single call would raise it).
+void batch(Calc c, std::size_t n, const double* a, const double* b, const double* p, double* const out[7],
+           std::int32_t* status);
 double ts_of_hrh(double hr, double h, double p);
 double ts_of_hrth(double hr, double th, double p);
 double ts_of_hth(double h, double th, double p);
