@@ -40,7 +40,7 @@ def array(ctype, name, values):
     else:
         body = ["    " + ", ".join("%d" % v for v in values[j:j + 12]) + ",\n"
                 for j in range(0, len(values), 12)]
-    return "constexpr %s %s[%d] = {\n%s};\n" % (ctype, name, len(values), "".join(body))
+    return "inline constexpr %s %s[%d] = {\n%s};\n" % (ctype, name, len(values), "".join(body))
 
 
 def exp2(x):
@@ -64,19 +64,24 @@ def exp2m1_table():
     # Taylor coefficients of 2^g - 1 = sum c_k g^k, c_k = ln2^k / k!.
     c = [None] + [LN2**k / math.factorial(k) for k in range(1, 8)]
     out.append("// c_k = (ln 2)^k / k!, the coefficients of 2^g - 1.\n")
-    out.append("constexpr wide::U128 kC1 = %s;  // c1 * 2^128\n" % u128(fixed(c[1], 128)))
-    out.append("constexpr wide::U128 kC2Wide = %s;  // c2 * 2^128\n" % u128(fixed(c[2], 128)))
+    out.append("inline constexpr wide::U128 kC1 = %s;  // c1 * 2^128\n" % u128(fixed(c[1], 128)))
+    out.append("inline constexpr wide::U128 kC2Wide = %s;  // c2 * 2^128\n" % u128(fixed(c[2], 128)))
     scales = {2: 66, 3: 68, 4: 69, 5: 72, 6: 75}
     for k, sc in scales.items():
         v = fixed(c[k], sc)
         assert v < 2**64
-        out.append("constexpr std::uint64_t kC%d = 0x%016xu;  // c%d * 2^%d\n" % (k, v, k, sc))
-    out.append("// The same to 64 bits each, for 2^g with g < 2^-7 (rounding to double).\n")
-    scales = {1: 64, 2: 66, 3: 68, 4: 70, 5: 73, 6: 76, 7: 79}
+        out.append("inline constexpr std::uint64_t kC%d = 0x%016xu;  // c%d * 2^%d\n" % (k, v, k, sc))
+    # Rounding to double: 2^(k/512) and c1..c5 for 2^g, g < 2^-9.
+    t9 = [fixed(exp2(Fraction(k, 512)), 127) for k in range(512)]
+    assert all(v < 2**128 for v in t9)
+    out.append("\n// 2^(k/512) * 2^127, k = 0..511, and c1..c5 to 64 bits or fewer, for\n")
+    out.append("// the exponential rounded to double (exp2m1_fast.h).\n")
+    out.append(array("wide::U128", "kT9", t9))
+    scales = {1: 64, 2: 64, 3: 55, 4: 64, 5: 55}
     for k, sc in scales.items():
         v = fixed(c[k], sc)
-        assert 2**62 <= v < 2**64
-        out.append("constexpr std::uint64_t kE%d = 0x%016xu;  // c%d * 2^%d\n" % (k, v, k, sc))
+        assert v < 2**64
+        out.append("inline constexpr std::uint64_t kD%d = 0x%016xu;  // c%d * 2^%d\n" % (k, v, k, sc))
     return "".join(out)
 
 
@@ -120,7 +125,7 @@ def ln_table():
     out.append("// Logarithms reduce z in [0.689453125, 1.37890625) twice: z * c1 = 1 + r1,\n")
     out.append("// (1 + r1) * c2 = 1 + r, |r1| < %.3g, |r| < %.3g (2^%.2f).\n"
                % (float(r1max), float(rmax), math.log2(float(rmax))))
-    out.append("constexpr std::uint64_t kOff = 0x%016xu;\n\n" % OFF)
+    out.append("inline constexpr std::uint64_t kOff = 0x%016xu;\n\n" % OFF)
     out.append("// c1 * 2^%d by bucket of z, and -ln c1 * 2^128.\n" % k1)
     out.append(array("std::uint16_t", "kC1", c1s))
     out.append(array("wide::U128", "kL1", l1s))
@@ -128,10 +133,10 @@ def ln_table():
     out.append(array("std::uint16_t", "kC2", c2s))
     out.append(array("wide::U128", "kL2", l2s))
     out.append("\n")
-    out.append("constexpr wide::U128 kLn2 = %s;  // ln 2 * 2^128\n" % u128(fixed(LN2, 128)))
+    out.append("inline constexpr wide::U128 kLn2 = %s;  // ln 2 * 2^128\n" % u128(fixed(LN2, 128)))
     out.append("// 1/k * 2^64 for the series of ln(1 + r).\n")
     for k in (3, 5, 6, 7):
-        out.append("constexpr std::int64_t kInv%d = 0x%016x;\n" % (k, fixed(Fraction(1, k), 64)))
+        out.append("inline constexpr std::int64_t kInv%d = 0x%016x;\n" % (k, fixed(Fraction(1, k), 64)))
     return "".join(out)
 
 

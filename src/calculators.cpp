@@ -4,169 +4,264 @@
 // caller's variables.  Reading back through the pointers, never from a copy,
 // is what defines the result when one variable is passed for several slots;
 // double* may alias, so the compiler reloads after every store.
+//
+// The calculators are written once, for both ways the wet-bulb search of
+// zyr_tshr can run (Wet): at once, in every call of the library, or queued
+// by the batch path, which runs many at a time.  That search is the last
+// step of every chain that reaches it and its result is written last, so
+// queuing it changes nothing a state's own variables can see.
 #include "zyr_ah_internal.h"
 
-using namespace zyr;
-
-#define OUTS double *ts_, double *th_, double *tr_, double *hr_, double *om_, double *v_, double *h_
+#define OUTS ZYR_AH_OUTS
 #define PASS ts_, th_, tr_, hr_, om_, v_, h_
 
-extern "C" {
+namespace zyr {
+namespace {
+
+// The wet-bulb search of every call of the library.
+struct WetNow {
+    void operator()(double ts, double om, double p, double* th) const { *th = th_of_tsom(ts, om, p); }
+};
 
 // Core: dry bulb and relative humidity.  Write order ts, hr, om, h, v, tr, th.
-ZYR_AH_API int32_t ZYR_AH_CALL zyr_tshr(double ts, double hr, double p, OUTS) {
-    const double ps = zyr_psat(ts);
+template <class Wet>
+int32_t tshr(Wet& wet, double ts, double hr, double p, OUTS) {
+    const unsigned cw = control_word();
+    const double ps = psat(ts, cw);
     *ts_ = ts;
     *hr_ = hr;
     const double pv = rd(ext(ps) * hr);
-    *om_ = zyr_humspe(pv, p);
-    *h_ = zyr_enthalp(ts, *om_);
+    *om_ = humspe(pv, p);
+    *h_ = enthalp(ts, *om_);
     *v_ = volspe(*om_, ts, p);
-    *tr_ = zyr_tsat(pv);
-    *th_ = th_of_tsom(*ts_, *om_, p);
+    *tr_ = tsat(pv, cw);
+    wet(*ts_, *om_, p, th_);
     return ZYR_AH_OK;
 }
 
 // Core: dry bulb and wet bulb, closed form.  Write order ts, th, om, hr, h, v, tr.
-ZYR_AH_API int32_t ZYR_AH_CALL zyr_tsth(double ts, double th, double p, OUTS) {
+int32_t tsth(double ts, double th, double p, OUTS) {
+    const unsigned cw = control_word();
     *ts_ = ts;
     *th_ = th;
-    const double ws = zyr_humspe(zyr_psat(*th_), p);
+    const double ws = humspe(psat(*th_, cw), p);
     *om_ = rd(om_of_tsth(*ts_, *th_, ws));
     const double pv = rd(pv_of_om(*om_, p));
-    *hr_ = rd(pv / ext(zyr_psat(ts)));
-    *h_ = zyr_enthalp(*ts_, *om_);
+    *hr_ = rd(pv / ext(psat(ts, cw)));
+    *h_ = enthalp(*ts_, *om_);
     *v_ = volspe(*om_, *ts_, p);
-    *tr_ = zyr_tsat(pv);
+    *tr_ = tsat(pv, cw);
     return ZYR_AH_OK;
 }
 
 // Core: dry bulb and humidity ratio, through relative humidity to zyr_tshr.
-ZYR_AH_API int32_t ZYR_AH_CALL zyr_tsom(double ts, double om, double p, OUTS) {
+template <class Wet>
+int32_t tsom(Wet& wet, double ts, double om, double p, OUTS) {
+    const unsigned cw = control_word();
     *ts_ = ts;
     *om_ = om;
     const double pv = rd(pv_of_om(*om_, p));
-    *hr_ = rd(pv / ext(zyr_psat(ts)));
-    zyr_tshr(*ts_, *hr_, p, PASS);
+    *hr_ = rd(pv / ext(psat(ts, cw)));
+    tshr(wet, *ts_, *hr_, p, PASS);
     return ZYR_AH_OK;
 }
 
 // Dry bulb and dew point: hr = psat(tr) / psat(ts), both before any write.
-ZYR_AH_API int32_t ZYR_AH_CALL zyr_tstr(double ts, double tr, double p, OUTS) {
-    const double ps_tr = zyr_psat(tr);
-    const double ps_ts = zyr_psat(ts);
+template <class Wet>
+int32_t tstr(Wet& wet, double ts, double tr, double p, OUTS) {
+    const unsigned cw = control_word();
+    const double ps_tr = psat(tr, cw);
+    const double ps_ts = psat(ts, cw);
     *ts_ = ts;
     *tr_ = tr;
     *hr_ = rd(ext(ps_tr) / ps_ts);
-    zyr_tshr(*ts_, *hr_, p, PASS);
+    tshr(wet, *ts_, *hr_, p, PASS);
     return ZYR_AH_OK;
 }
 
 // Dry bulb and specific volume.  Fails (0) unless the derived humidity
 // ratio is greater than zero; that ratio is handed over, never stored.
-ZYR_AH_API int32_t ZYR_AH_CALL zyr_tsv(double ts, double v, double p, OUTS) {
+template <class Wet>
+int32_t tsv(Wet& wet, double ts, double v, double p, OUTS) {
     *ts_ = ts;
     *v_ = v;
     const double om = rd(om_of_tsv(ts, v, p));
     if (!gt(om, 0)) return ZYR_AH_FAIL;  // zero, negative or NaN
-    zyr_tsom(*ts_, om, p, PASS);
+    tsom(wet, *ts_, om, p, PASS);
     return ZYR_AH_OK;
 }
 
 // Dry bulb and enthalpy.  Fails (0) on a negative or NaN humidity ratio,
 // which is left in om; an exact zero passes.
-ZYR_AH_API int32_t ZYR_AH_CALL zyr_tsh(double ts, double h, double p, OUTS) {
+template <class Wet>
+int32_t tsh(Wet& wet, double ts, double h, double p, OUTS) {
     *ts_ = ts;
     *h_ = h;
     *om_ = rd(om_of_tsh(ts, h));
     if (!ge(*om_, 0)) return ZYR_AH_FAIL;
-    zyr_tsom(*ts_, *om_, p, PASS);
+    tsom(wet, *ts_, *om_, p, PASS);
     return ZYR_AH_OK;
 }
 
 // Relative humidity and humidity ratio: the dry bulb is the saturation
 // temperature of pv / hr, formed as om p / (0.62198 hr + om hr).
-ZYR_AH_API int32_t ZYR_AH_CALL zyr_hrom(double hr, double om, double p, OUTS) {
+template <class Wet>
+int32_t hrom(Wet& wet, double hr, double om, double p, OUTS) {
+    const unsigned cw = control_word();
     *hr_ = hr;
     *om_ = om;
     const double ps = rd(ext(om) * p / (0.62198L * hr + ext(om) * hr));
-    *ts_ = zyr_tsat(ps);
-    zyr_tshr(*ts_, *hr_, p, PASS);
+    *ts_ = tsat(ps, cw);
+    tshr(wet, *ts_, *hr_, p, PASS);
     return ZYR_AH_OK;
 }
 
 // Relative humidity and enthalpy: dry bulb by search over -25..100 degC.
-ZYR_AH_API int32_t ZYR_AH_CALL zyr_hrh(double hr, double h, double p, OUTS) {
-    *hr_ = hr;
-    *h_ = h;
-    *ts_ = ts_of_hrh(*hr_, *h_, p);
-    zyr_tshr(*ts_, *hr_, p, PASS);
-    return ZYR_AH_OK;
+template <class Wet>
+int32_t hrh(Wet& wet, double hr, double h, double p, OUTS) {
+    hrh_first(hr, h, hr_, h_);
+    return hrh_then(wet, ts_of_hrh(*hr_, *h_, p), p, PASS);
 }
 
 // Relative humidity and dew point: om is the saturation ratio at tr.
-ZYR_AH_API int32_t ZYR_AH_CALL zyr_hrtr(double hr, double tr, double p, OUTS) {
+template <class Wet>
+int32_t hrtr(Wet& wet, double hr, double tr, double p, OUTS) {
+    const unsigned cw = control_word();
     *hr_ = hr;
     *tr_ = tr;
-    *om_ = zyr_humspe(zyr_psat(tr), p);
-    zyr_hrom(*hr_, *om_, p, PASS);
+    *om_ = humspe(psat(tr, cw), p);
+    hrom(wet, *hr_, *om_, p, PASS);
     return ZYR_AH_OK;
 }
 
 // Relative humidity and wet bulb: dry bulb by search over -25..50 degC.
-ZYR_AH_API int32_t ZYR_AH_CALL zyr_hrth(double hr, double th, double p, OUTS) {
-    *hr_ = hr;
-    *th_ = th;
-    *ts_ = ts_of_hrth(*hr_, *th_, p);
-    zyr_tsth(*ts_, *th_, p, PASS);
-    return ZYR_AH_OK;
+int32_t hrth(double hr, double th, double p, OUTS) {
+    hrth_first(hr, th, hr_, th_);
+    return hrth_then(ts_of_hrth(*hr_, *th_, p), p, PASS);
 }
 
 // Humidity ratio and enthalpy: dry bulb in closed form.
-ZYR_AH_API int32_t ZYR_AH_CALL zyr_omh(double om, double h, double p, OUTS) {
+template <class Wet>
+int32_t omh(Wet& wet, double om, double h, double p, OUTS) {
     *om_ = om;
     *h_ = h;
     *ts_ = rd(ts_of_omh(*om_, *h_));
-    zyr_tsom(*ts_, *om_, p, PASS);
+    tsom(wet, *ts_, *om_, p, PASS);
     return ZYR_AH_OK;
 }
 
 // Humidity ratio and wet bulb: dry bulb from the psychrometer relation.
-ZYR_AH_API int32_t ZYR_AH_CALL zyr_omth(double om, double th, double p, OUTS) {
+template <class Wet>
+int32_t omth(Wet& wet, double om, double th, double p, OUTS) {
+    const unsigned cw = control_word();
     *om_ = om;
     *th_ = th;
-    const double ws = zyr_humspe(zyr_psat(*th_), p);
+    const double ws = humspe(psat(*th_, cw), p);
     *ts_ = rd(ts_of_omth(*om_, *th_, ws));
-    zyr_tsom(*ts_, *om_, p, PASS);
+    tsom(wet, *ts_, *om_, p, PASS);
     return ZYR_AH_OK;
 }
 
 // Enthalpy and dew point: om is the saturation ratio at tr (read back).
-ZYR_AH_API int32_t ZYR_AH_CALL zyr_htr(double h, double tr, double p, OUTS) {
+template <class Wet>
+int32_t htr(Wet& wet, double h, double tr, double p, OUTS) {
+    const unsigned cw = control_word();
     *h_ = h;
     *tr_ = tr;
-    *om_ = zyr_humspe(zyr_psat(*tr_), p);
-    zyr_omh(*om_, *h_, p, PASS);
+    *om_ = humspe(psat(*tr_, cw), p);
+    omh(wet, *om_, *h_, p, PASS);
     return ZYR_AH_OK;
 }
 
 // Enthalpy and wet bulb: dry bulb by search from th up to 50 degC.  Below
 // 0 degC the residual has a second zero inside the interval.
-ZYR_AH_API int32_t ZYR_AH_CALL zyr_hth(double h, double th, double p, OUTS) {
-    *h_ = h;
-    *th_ = th;
-    *ts_ = ts_of_hth(*h_, *th_, p);
-    zyr_tsth(*ts_, *th_, p, PASS);
-    return ZYR_AH_OK;
+int32_t hth(double h, double th, double p, OUTS) {
+    hth_first(h, th, h_, th_);
+    return hth_then(ts_of_hth(*h_, *th_, p), p, PASS);
 }
 
 // Dew point and wet bulb: om is the saturation ratio at tr (the argument).
-ZYR_AH_API int32_t ZYR_AH_CALL zyr_trth(double tr, double th, double p, OUTS) {
+template <class Wet>
+int32_t trth(Wet& wet, double tr, double th, double p, OUTS) {
+    const unsigned cw = control_word();
     *tr_ = tr;
     *th_ = th;
-    *om_ = zyr_humspe(zyr_psat(tr), p);
-    zyr_omth(*om_, *th_, p, PASS);
+    *om_ = humspe(psat(tr, cw), p);
+    omth(wet, *om_, *th_, p, PASS);
     return ZYR_AH_OK;
 }
+
+}  // namespace
+
+// The three calculators whose dry-bulb search comes first, in two halves
+// around it: the batch path runs the searches of many between the halves.
+void hrh_first(double hr, double h, double* hr_, double* h_) {
+    *hr_ = hr;
+    *h_ = h;
+}
+template <class Wet>
+int32_t hrh_then(Wet& wet, double ts, double p, OUTS) {
+    *ts_ = ts;
+    tshr(wet, *ts_, *hr_, p, PASS);
+    return ZYR_AH_OK;
+}
+void hrth_first(double hr, double th, double* hr_, double* th_) {
+    *hr_ = hr;
+    *th_ = th;
+}
+int32_t hrth_then(double ts, double p, OUTS) {
+    *ts_ = ts;
+    tsth(*ts_, *th_, p, PASS);
+    return ZYR_AH_OK;
+}
+void hth_first(double h, double th, double* h_, double* th_) {
+    *h_ = h;
+    *th_ = th;
+}
+int32_t hth_then(double ts, double p, OUTS) {
+    *ts_ = ts;
+    tsth(*ts_, *th_, p, PASS);
+    return ZYR_AH_OK;
+}
+template int32_t hrh_then<WetQueue>(WetQueue&, double, double, OUTS);
+
+// The calculators with the wet-bulb search queued, for the batch path; null
+// for zyr_tsth (no search) and the three whose dry-bulb search comes first.
+QueuedCalc queued(Calc c) {
+    const struct {
+        Calc c;
+        QueuedCalc q;
+    } forms[] = {
+        {zyr_tshr, tshr<WetQueue>}, {zyr_tstr, tstr<WetQueue>}, {zyr_tsom, tsom<WetQueue>},
+        {zyr_tsh, tsh<WetQueue>},   {zyr_tsv, tsv<WetQueue>},   {zyr_hrom, hrom<WetQueue>},
+        {zyr_hrtr, hrtr<WetQueue>}, {zyr_omh, omh<WetQueue>},   {zyr_omth, omth<WetQueue>},
+        {zyr_htr, htr<WetQueue>},   {zyr_trth, trth<WetQueue>},
+    };
+    for (const auto& f : forms)
+        if (f.c == c) return f.q;
+    return nullptr;
+}
+
+}  // namespace zyr
+
+using namespace zyr;
+
+extern "C" {
+
+ZYR_AH_API int32_t ZYR_AH_CALL zyr_tshr(double ts, double hr, double p, OUTS) { WetNow now; return tshr(now, ts, hr, p, PASS); }
+ZYR_AH_API int32_t ZYR_AH_CALL zyr_tsth(double ts, double th, double p, OUTS) { return tsth(ts, th, p, PASS); }
+ZYR_AH_API int32_t ZYR_AH_CALL zyr_tsom(double ts, double om, double p, OUTS) { WetNow now; return tsom(now, ts, om, p, PASS); }
+ZYR_AH_API int32_t ZYR_AH_CALL zyr_tstr(double ts, double tr, double p, OUTS) { WetNow now; return tstr(now, ts, tr, p, PASS); }
+ZYR_AH_API int32_t ZYR_AH_CALL zyr_tsv(double ts, double v, double p, OUTS) { WetNow now; return tsv(now, ts, v, p, PASS); }
+ZYR_AH_API int32_t ZYR_AH_CALL zyr_tsh(double ts, double h, double p, OUTS) { WetNow now; return tsh(now, ts, h, p, PASS); }
+ZYR_AH_API int32_t ZYR_AH_CALL zyr_hrom(double hr, double om, double p, OUTS) { WetNow now; return hrom(now, hr, om, p, PASS); }
+ZYR_AH_API int32_t ZYR_AH_CALL zyr_hrh(double hr, double h, double p, OUTS) { WetNow now; return hrh(now, hr, h, p, PASS); }
+ZYR_AH_API int32_t ZYR_AH_CALL zyr_hrtr(double hr, double tr, double p, OUTS) { WetNow now; return hrtr(now, hr, tr, p, PASS); }
+ZYR_AH_API int32_t ZYR_AH_CALL zyr_hrth(double hr, double th, double p, OUTS) { return hrth(hr, th, p, PASS); }
+ZYR_AH_API int32_t ZYR_AH_CALL zyr_omh(double om, double h, double p, OUTS) { WetNow now; return omh(now, om, h, p, PASS); }
+ZYR_AH_API int32_t ZYR_AH_CALL zyr_omth(double om, double th, double p, OUTS) { WetNow now; return omth(now, om, th, p, PASS); }
+ZYR_AH_API int32_t ZYR_AH_CALL zyr_htr(double h, double tr, double p, OUTS) { WetNow now; return htr(now, h, tr, p, PASS); }
+ZYR_AH_API int32_t ZYR_AH_CALL zyr_hth(double h, double th, double p, OUTS) { return hth(h, th, p, PASS); }
+ZYR_AH_API int32_t ZYR_AH_CALL zyr_trth(double tr, double th, double p, OUTS) { WetNow now; return trth(now, tr, th, p, PASS); }
 
 }  // extern "C"

@@ -12,13 +12,12 @@
 // see double_fast.
 #include <cstdint>
 
+#include "exp2m1_fast.h"
 #include "x87.h"
 
 namespace zyr {
+using namespace e2;
 namespace {
-
-using namespace wide;
-#include "exp2m1_table.h"
 
 
 // h3 = c3 + c4 g + c5 g^2 + c6 g^3 in 2^-68 units (within 2.5), for
@@ -326,58 +325,6 @@ static Ext80 add_one_and_scale(Ext80 r, i64 n, unsigned pc, Rc rc) {
     const u64 ymask = 0 - static_cast<u64>(yneg);
     n = static_cast<i64>((static_cast<u64>(fl + up) ^ ymask) - ymask);
     F = cneg(sub(fr, {static_cast<u64>(up) << 14, 0}), ymask);
-    return true;
-}
-
-// rd(2^y) for the common case straight from w = 2^f 2^-j in [1, 2), without
-// 2^f - 1: the x87's roundings of 2^f - 1 to 64 bits, of the +1 to 53 or 64
-// bits and of the store give w rounded to 53 bits in the control word's
-// direction, times 2^(n+j), unless w lies within 2^-62 of a double's
-// midpoint (nearest) or of a double (directed: toward zero mixes directions
-// when 2^f - 1 < 0).  w to within 2^-68.5 by one table and a degree-7
-// series: within 2^-9 ulp of those points (0.4 % of arguments) the exact
-// path decides, as it does for 24-bit precision.
-[[gnu::always_inline]] inline bool double_fast(Ext80 y, unsigned cw, u64& out) {
-    const unsigned pc = (cw >> 8) & 3;
-    const Rc rc = static_cast<Rc>((cw >> 10) & 3);
-    const int ey = (y.se & 0x7FFF) - 16383;
-    if (ey > 12 || ey < -15 || pc < 2 || (pc == 2 && (y.m << 53))) return false;
-    i64 n;
-    U128 F;
-    if (!split(y, rc, n, F)) return false;
-    // f = (K + g 128) / 128 with K = floor(f 128) in [-128, 128), G = g 2^71.
-    const i64 K = static_cast<i64>(sar(F, 71).lo);
-    const u64 G = (F.hi << 57) | (F.lo >> 7);
-    const int j = static_cast<int>(K >> 7);  // -1 or 0
-    // u = 2^g - 1 = g (A + g^2 B + g^4 C) with A = c1 + c2 g (2^-64 units),
-    // B = c3 + c4 g (2^-68), C = c5 + c6 g + c7 g^2 (2^-73): within 2^-69.4,
-    // g's truncation adding 2^-71.5.
-    const u64 g2 = mulhi(G, G), g4 = mulhi(g2, g2);  // g^2 2^78, g^4 2^92
-    const u64 A = kE1 + (mulhi(G, kE2) >> 9);
-    const u64 B = kE3 + (mulhi(G, kE4) >> 9);
-    const u64 C = kE5 + (mulhi(G, kE6) >> 10) + (mulhi(g2, kE7) >> 20);
-    const u64 U = mulhi(G, A + (mulhi(g2, B) >> 18) + (mulhi(g4, C) >> 37));  // u 2^71
-    // w = T1 (1 + u) in 2^-127 units, T1's low word ignored in T1 u: 2^-70.
-    const U128 T = kT1[K & 127];
-    const U128 W = add(T, shr(mul(T.hi, U), 7));
-    // The fraction below the double's last bit, in 2^-64 of it.
-    const u64 frac = (W.hi << 53) | (W.lo >> 11), half = u64(1) << 63, zone = u64(1) << 55;
-    bool up;
-    if (rc == kNearest) {
-        if ((frac > half ? frac - half : half - frac) <= zone) return false;
-        up = frac > half;
-    } else {
-        if (frac <= zone || 0 - frac <= zone) return false;
-        up = rc == kUp;
-    }
-    u64 sig = (W.hi >> 11) + up;
-    int e = j + static_cast<int>(n);
-    if (sig >> 53) {
-        sig >>= 1;
-        ++e;
-    }
-    if (e < -1022 || e > 1023) return false;  // the store's denormal or overflow
-    out = (static_cast<u64>(e + 1023) << 52) | (sig & ((u64(1) << 52) - 1));
     return true;
 }
 

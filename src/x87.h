@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "exp2m1_fast.h"
 #include "wide.h"
 
 // ZYR_AH_PORTABLE forces the fallback, to build and try it on an x86 host.
@@ -66,11 +67,36 @@ inline unsigned control_word() {
 }
 inline Rc rounding(unsigned cw) { return static_cast<Rc>((cw >> 10) & 3); }
 
+// The 80-bit value to integer registers: FSTP m80, then loads of exactly
+// the 8 and 2 bytes it wrote.  A wider load of the sign and exponent (as a
+// copy of the 16-byte long double, or of Ext80 with its padding, makes)
+// reaches past the store and cannot be forwarded from it: it waits for the
+// store to reach the cache, some 30 cycles, and stalls the loads behind it.
 inline Ext80 to_ext80(ext x) {
-    Ext80 b;
-    std::memcpy(&b.m, &x, 8);
-    std::memcpy(&b.se, reinterpret_cast<const char*>(&x) + 8, 2);
-    return b;
+    struct {
+        std::uint32_t w[3];
+    } buf;
+    std::uint32_t se;
+#if defined(__x86_64__)
+    std::uint64_t m;
+    __asm__("fstpt %2\n\t"
+            "movq %2, %0\n\t"
+            "movzwl 8+%2, %1"
+            : "=r"(m), "=r"(se), "=m"(buf)
+            : "t"(x)
+            : "st");
+#else
+    std::uint32_t lo, hi;
+    __asm__("fstpt %3\n\t"
+            "movl %3, %0\n\t"
+            "movl 4+%3, %1\n\t"
+            "movzwl 8+%3, %2"
+            : "=r"(lo), "=r"(hi), "=r"(se), "=m"(buf)
+            : "t"(x)
+            : "st");
+    const std::uint64_t m = (static_cast<std::uint64_t>(hi) << 32) | lo;
+#endif
+    return {m, static_cast<std::uint16_t>(se)};
 }
 inline ext from_ext80(Ext80 b) {
     alignas(16) unsigned char buf[sizeof(ext)] = {};
@@ -97,6 +123,17 @@ inline double rd(ext x) {
     return d;
 }
 
+// The same into d itself: a variable the x87 writes lives in memory, where
+// the next load reads it straight back (a value returned from rd travels
+// through an SSE register on x86-64, some ten cycles longer).
+inline void rd_to(double& d, ext x) {
+    __asm__("fstpl %0\n\t"
+            "fwait"
+            : "=m"(d)
+            : "t"(x)
+            : "st");
+}
+
 // The operands for which FYL2X raises an exception raise the same one here,
 // by an integer division that no formula uses (FIDIV m32): -1/0 for +-0
 // (division by zero, -inf), 0/0 for a negative x (invalid, NaN).
@@ -114,19 +151,21 @@ inline ext ln_special(double x, std::uint64_t u) {
 
 // ln x, correctly rounded to 64 bits in the caller's rounding direction
 // whatever the precision control says (as FYL2X ignores it).
-inline ext ln(double x) {
+inline ext ln(double x, unsigned cw) {
     std::uint64_t u;
     std::memcpy(&u, &x, 8);
     Ext80 r;
-    if (ln_ext(u, rounding(control_word()), r)) return from_ext80(r);
+    if (ln_ext(u, rounding(cw), r)) return from_ext80(r);
     return ln_special(x, u);
 }
+inline ext ln(double x) { return ln(x, control_word()); }
 
 // ln 10 as ln would give it, from a table by rounding direction (nearest,
 // down, up, toward zero): the same value, and no operation that could raise
 // anything.
 #include "ln10_table.h"
-inline ext ln10() { return kLn10[rounding(control_word())]; }
+inline ext ln10(unsigned cw) { return kLn10[rounding(cw)]; }
+inline ext ln10() { return ln10(control_word()); }
 
 // The hardware sequence around the software F2XM1 step: n = FRNDINT(y),
 // f = y - n, 2^f - 1, +1 at the caller's precision, FSCALE by n.
@@ -178,15 +217,32 @@ inline Exp exp(ext x) {
     return e;
 }
 
-inline double rd(const Exp& e) {
+// 2^y rounded to double from y's bits, under the control word cw in force,
+// which the caller has read (it cannot change during a call): the common
+// case inline; the rest, and what only the hardware does, out of line and
+// from y's bits (an x87 register is not kept across a call).
+[[gnu::noinline, gnu::cold]] inline double exp2_double_rest(Ext80 y, unsigned cw) {
     std::uint64_t u;
-    if (exp_tail_double(to_ext80(e.y), control_word(), u)) {
-        double d;
-        std::memcpy(&d, &u, 8);
-        return d;
-    }
-    return rd(static_cast<ext>(e));
+    if (!exp_tail_double(y, cw, u)) return rd(static_cast<ext>(Exp{from_ext80(y)}));
+    double d;
+    std::memcpy(&d, &u, 8);
+    return d;
 }
+inline double exp2_double(Ext80 y, unsigned cw) {
+    std::uint64_t u;
+    if (!e2::double_fast(y, cw, u)) return exp2_double_rest(y, cw);
+    double d;
+    std::memcpy(&d, &u, 8);
+    return d;
+}
+inline double rd(const Exp& e, unsigned cw) { return exp2_double(to_ext80(e.y), cw); }
+
+// e^x rounded to double in two halves, for code that interleaves several:
+// the x87 product y = x log2 e as bits, then the integer rest.
+using ExpArg = Ext80;
+inline ExpArg exp_arg(ext x) { return to_ext80(exp(x).y); }
+inline double rd_exp(ExpArg y, unsigned cw) { return exp2_double(y, cw); }
+inline double rd(const Exp& e) { return rd(e, control_word()); }
 
 // sqrt at the caller's precision (FSQRT honours precision control).
 inline ext sqrt(ext x) {
@@ -213,6 +269,20 @@ inline bool gt(ext a, ext b) {
     return r;
 }
 
+// a > b for two doubles in memory, loaded by the comparison itself.
+inline bool gt(const double* a, const double* b) {
+    bool r;
+    __asm__ volatile("fldl %2\n\t"
+                     "fldl %1\n\t"
+                     "fcomip %%st(1), %%st\n\t"
+                     "fstp %%st(0)\n\t"
+                     "fwait"
+                     : "=@cca"(r)
+                     : "m"(*a), "m"(*b)
+                     : "st");
+    return r;
+}
+
 inline bool ge(ext a, ext b) {
     bool r;
     __asm__ volatile("fcomi %%st(1), %%st\n\t"
@@ -225,12 +295,21 @@ inline bool ge(ext a, ext b) {
 #else  // Portable fallback: approximate, last digits differ from x87 hosts.
 
 inline double rd(ext x) { return static_cast<double>(x); }
+inline unsigned control_word() { return 0; }  // no x87 control word to follow
+inline double rd(ext x, unsigned) { return rd(x); }
+inline void rd_to(double& d, ext x) { d = rd(x); }
 inline ext ln(double x) { return std::log(ext(x)); }
+inline ext ln(double x, unsigned) { return ln(x); }
 inline ext ln10() { return std::log(10.0L); }
+inline ext ln10(unsigned) { return ln10(); }
 inline ext exp(ext x) { return std::exp(x); }
+using ExpArg = ext;
+inline ExpArg exp_arg(ext x) { return x; }
+inline double rd_exp(ExpArg x, unsigned) { return rd(exp(x)); }
 inline ext sqrt(ext x) { return std::sqrt(x); }
 inline ext fabs(ext x) { return std::fabs(x); }
 inline bool gt(ext a, ext b) { return a > b; }   // relational ops signal on NaN
+inline bool gt(const double* a, const double* b) { return *a > *b; }
 inline bool ge(ext a, ext b) { return a >= b; }
 
 #endif

@@ -323,7 +323,7 @@ std::string within_bound(Reference& ref, const zyr::wide::Approx& a, mpfr_srcptr
 
 TEST(SoftMath, FastPathsStayWithinTheirErrorBounds) {
     const std::uint64_t n = env_count("ZYR_AH_SOFT_MATH_COUNT", kDefaultCount) / 20;
-    BoundStats se, sl;
+    BoundStats se, sl, sw;
     std::vector<std::string> failures;
     std::uint64_t bad = parallel(n, 4, [&](Reference& ref, std::mt19937_64& g) -> std::string {
         Ext80 f = random_f(g);
@@ -332,7 +332,18 @@ TEST(SoftMath, FastPathsStayWithinTheirErrorBounds) {
         if (!a.empty()) return "exp2m1(" + hex(f) + "): " + a;
         const std::uint64_t x = random_x(g);
         const std::string b = within_bound(ref, zyr::ln_approx(x), ref.precise(mpfr_log, ref.arg_double(as_double(x))), sl);
-        return b.empty() ? b : "ln(" + std::to_string(as_double(x)) + "): " + b;
+        if (!b.empty()) return "ln(" + std::to_string(as_double(x)) + "): " + b;
+        // 2^f to double: 2^(K/512 + G 2^-73) within 2^-65, G at its ends too.
+        const std::uint64_t K = g() % 512, r = g(), G = (r & 3) == 0 ? 0 : (r & 3) == 1 ? ~std::uint64_t(0) : g();
+        mpfr_t e;
+        mpfr_init2(e, 256);
+        mpfr_set_ui(e, G, MPFR_RNDN);
+        mpfr_mul_2si(e, e, -73, MPFR_RNDN);
+        mpfr_add_d(e, e, static_cast<double>(K) / 512, MPFR_RNDN);
+        const std::string w = within_bound(ref, {zyr::e2::exp2_w(K, G), -127, std::uint64_t(1) << 62, false},
+                                           ref.precise(mpfr_exp2, e), sw);
+        mpfr_clear(e);
+        return w.empty() ? w : "2^(" + std::to_string(K) + "/512 + " + std::to_string(G) + " 2^-73): " + w;
     }, failures);
     const std::uint64_t random_undecided[2] = {se.undecided, sl.undecided};
     Reference ref;
@@ -349,9 +360,9 @@ TEST(SoftMath, FastPathsStayWithinTheirErrorBounds) {
     }
     for (const auto& f : failures) ADD_FAILURE() << f;
     EXPECT_EQ(bad, 0u);
-    std::printf("      largest error / bound: exp2m1 %.3f, ln %.3f; random arguments left to the exact path, "
-                "of %llu x 4 directions: exp2m1 %llu, ln %llu\n",
-                se.worst, sl.worst, static_cast<unsigned long long>(n),
+    std::printf("      largest error / bound: exp2m1 %.3f, ln %.3f, 2^f to double %.3f; random arguments left to "
+                "the exact path, of %llu x 4 directions: exp2m1 %llu, ln %llu\n",
+                se.worst, sl.worst, sw.worst, static_cast<unsigned long long>(n),
                 static_cast<unsigned long long>(random_undecided[0]),
                 static_cast<unsigned long long>(random_undecided[1]));
 }
@@ -475,6 +486,11 @@ TEST(SoftMath, TablesMatchMpfr) {
         mpfr_neg(v, v, MPFR_RNDN);
         EXPECT_TRUE(fixed_is(v, 128, ln_tables::kL2[k])) << "L2[" << k << "]";
     }
+    for (int k = 0; k < 512; ++k) {
+        mpfr_set_si_2exp(t, k, -9, MPFR_RNDN);
+        mpfr_exp2(v, t, MPFR_RNDN);
+        EXPECT_TRUE(fixed_is(v, 127, exp_tables::kT9[k])) << "T9[" << k << "]";
+    }
     mpfr_const_log2(v, MPFR_RNDN);
     EXPECT_TRUE(fixed_is(v, 128, ln_tables::kLn2));
     EXPECT_TRUE(fixed_is(v, 128, exp_tables::kC1));
@@ -483,7 +499,9 @@ TEST(SoftMath, TablesMatchMpfr) {
         int k, scale;
         U128 value;
     } coeffs[] = {{2, 128, exp_tables::kC2Wide}, {2, 66, {0, exp_tables::kC2}}, {3, 68, {0, exp_tables::kC3}},
-                  {4, 69, {0, exp_tables::kC4}}, {5, 72, {0, exp_tables::kC5}}, {6, 75, {0, exp_tables::kC6}}};
+                  {4, 69, {0, exp_tables::kC4}}, {5, 72, {0, exp_tables::kC5}}, {6, 75, {0, exp_tables::kC6}},
+                  {1, 64, {0, exp_tables::kD1}}, {2, 64, {0, exp_tables::kD2}}, {3, 55, {0, exp_tables::kD3}},
+                  {4, 64, {0, exp_tables::kD4}}, {5, 55, {0, exp_tables::kD5}}};
     for (const auto& c : coeffs) {
         mpfr_const_log2(t, MPFR_RNDN);
         mpfr_pow_ui(v, t, c.k, MPFR_RNDN);

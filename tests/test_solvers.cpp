@@ -2,6 +2,7 @@
 // and the tie-break.  The residuals are wrapped in a counter, which sees
 // exactly the calls that the library's own searches make.
 #include <limits>
+#include <random>
 
 #include "testutil.h"
 #include "zyr_ah_internal.h"
@@ -146,6 +147,47 @@ TEST(Search, TiesAndNaNKeepTheSideOfA) {
         EXPECT_NEAR(x, a, 1e-8 * a) << a << " -> " << b;
         EXPECT_TRUE(zt::same(zyr::golden_min(a, b, nan), x)) << "NaN residuals differ from ties";
     }
+}
+
+// Under the common control words the solvers search with the control word
+// fixed at compile time; each residual must give the bits it gives reading
+// the word at run time, and each search the bits of the search that does.
+template <class R>
+int residual_differs(const R& r, double x) {
+    const double fixed = zyr::under_fixed_cw(r, [x](const auto& f) {
+        double v = 0;
+        f(x, v);
+        return v;
+    });
+    double general = 0;
+    r(x, general);
+    return !zt::same(fixed, general);
+}
+
+template <unsigned CW>
+void check_fixed_control_word() {
+    zt::ScopedCw scope(static_cast<std::uint16_t>(CW));
+    std::mt19937_64 g(11);
+    std::uniform_real_distribution<double> t(-40, 60), u(0, 1.2), hh(-30, 150), pp(50000, 120000);
+    int residuals = 0, searches = 0;
+    for (int i = 0; i < 3000; ++i) {
+        const double ts = t(g), hr = u(g), h = hh(g), th = t(g), p = pp(g), om = u(g) * 0.05, x = t(g);
+        const zyr::th_of_tsom_residual wet{ts, om, p};
+        const zyr::ts_of_hrh_residual hrh{hr, h, p};
+        const zyr::ts_of_hrth_residual hrth = zyr::make_ts_of_hrth_residual(hr, th, p);
+        residuals += residual_differs(wet, x) + residual_differs(hrh, x) + residual_differs(hrth, x);
+        if (i % 4) continue;
+        searches += !zt::same(zyr::th_of_tsom(ts, om, p), zyr::golden_min(zyr::kLowT, ts, wet));
+        searches += !zt::same(zyr::ts_of_hrh(hr, h, p), zyr::golden_min(zyr::kLowT, zyr::kHrhHigh, hrh));
+        searches += !zt::same(zyr::ts_of_hrth(hr, th, p), zyr::golden_min(zyr::kLowT, zyr::kThHigh, hrth));
+    }
+    EXPECT_EQ(residuals, 0) << std::hex << CW;
+    EXPECT_EQ(searches, 0) << std::hex << CW;
+}
+
+TEST(Search, FixedControlWordGivesTheBitsOfTheGeneralSearch) {
+    check_fixed_control_word<zt::kCw64>();
+    check_fixed_control_word<zt::kCw53>();
 }
 
 TEST(Search, MinimisesASimpleResidual) {

@@ -30,17 +30,50 @@ std::string batch_form(const std::vector<Field> &form, bool takes_p) {
 
 int run_batch(std::string_view command, const std::vector<Field> &form, bool takes_p, const Settings &s,
               Output &out, Report &report, const Evaluate &evaluate) {
+    const EvaluateMany each = [&](size_t n, const double *values, const double *p, Outcome *o) {
+        for (size_t i = 0; i < n; i++) evaluate(values + i * Fields::kMaxFields, p[i], o[i]);
+    };
+    return run_batch(command, form, takes_p, s, out, report, each);
+}
+
+int run_batch(std::string_view command, const std::vector<Field> &form, bool takes_p, const Settings &s,
+              Output &out, Report &report, const EvaluateMany &evaluate) {
     const int n = static_cast<int>(form.size()), max = n + (takes_p ? 1 : 0);
     const Field pressure{"p", zyr_units::Kind::pressure};
     const std::string cmd(command);
-    const auto skip = [&](long no, int field, const std::string &what) {
-        message("line " + std::to_string(no) + ", field " + std::to_string(field) + ": " + what + "; line skipped");
-    };
     int status = kExitOk;
-    double values[Fields::kMaxFields];
+    // The lines read but not yet answered: a skipped line keeps its message,
+    // so that every message still comes in line order.
+    constexpr size_t kWaiting = 1024;
+    struct Waiting {
+        long no;
+        std::string skipped;  // empty: the line is evaluated
+    };
+    std::vector<Waiting> waiting;
+    std::vector<double> values(kWaiting * Fields::kMaxFields), p(kWaiting);
+    std::vector<Outcome> o(kWaiting);
+    size_t evaluated = 0;
+    const auto answer = [&] {
+        evaluate(evaluated, values.data(), p.data(), o.data());
+        size_t j = 0;
+        for (const Waiting &w : waiting) {
+            if (!w.skipped.empty()) {
+                message(w.skipped);
+                continue;
+            }
+            const Outcome &a = o[j++];
+            print_messages(w.no, cmd, a);
+            report.write(w.no, a);
+            if (a.status != Status::ok) status = std::max(status, kExitState);
+        }
+        waiting.clear();
+        evaluated = 0;
+    };
     Fields f;
-    Outcome o;
-    LineReader lines(0, [&out] { out.flush(); });
+    LineReader lines(0, [&] {
+        answer();
+        out.flush();
+    });
     report.header();
     std::string_view line;
     for (long no = 1; lines.next(line); no++) {
@@ -48,32 +81,29 @@ int run_batch(std::string_view command, const std::vector<Field> &form, bool tak
         if (first != line.npos && line[first] == '#') continue;
         split(line, max, f);
         if (f.n == 0 && !f.extra_at) continue;
-        bool ok = true;
-        if (f.extra_at) {
-            skip(no, f.extra_at, "extra value " + quote(f.extra) + " (" + cmd + " takes " + batch_form(form, takes_p) + ")");
-            ok = false;
-        }
-        double p = s.p;
-        for (int i = 0; ok && i < max; i++) {
+        std::string skipped;
+        const auto skip = [&](int field, const std::string &what) {
+            skipped = "line " + std::to_string(no) + ", field " + std::to_string(field) + ": " + what + "; line skipped";
+        };
+        if (f.extra_at) skip(f.extra_at, "extra value " + quote(f.extra) + " (" + cmd + " takes " + batch_form(form, takes_p) + ")");
+        double *v = &values[evaluated * Fields::kMaxFields];
+        double &pi = p[evaluated];
+        pi = s.p;
+        for (int i = 0; skipped.empty() && i < max; i++) {
             const Field &field = i < n ? form[i] : pressure;
             if (i >= f.n || f.f[i].empty()) {
                 if (i >= n) break;  // pressure left out: the default
-                skip(no, i + 1, "missing value for " + field.sym + " (" + cmd + " takes " + batch_form(form, takes_p) + ")");
-                ok = false;
-            } else if (const char *why = read_field(f.f[i], field, s.units, i < n ? values[i] : p)) {
-                skip(no, i + 1, field.sym + " " + why + ": " + quote(f.f[i]));
-                ok = false;
+                skip(i + 1, "missing value for " + field.sym + " (" + cmd + " takes " + batch_form(form, takes_p) + ")");
+            } else if (const char *why = read_field(f.f[i], field, s.units, i < n ? v[i] : pi)) {
+                skip(i + 1, field.sym + " " + why + ": " + quote(f.f[i]));
             }
         }
-        if (!ok) {
-            status = std::max(status, kExitUsage);
-            continue;
-        }
-        evaluate(values, p, o);
-        print_messages(no, cmd, o);
-        report.write(no, o);
-        if (o.status != Status::ok) status = std::max(status, kExitState);
+        if (!skipped.empty()) status = std::max(status, kExitUsage);
+        else evaluated++;
+        waiting.push_back({no, std::move(skipped)});
+        if (evaluated == kWaiting || waiting.size() == 4 * kWaiting) answer();
     }
+    answer();
     return status;
 }
 

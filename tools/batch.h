@@ -2,11 +2,13 @@
 #ifndef ZYR_AH_TOOL_BATCH_H
 #define ZYR_AH_TOOL_BATCH_H
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "lines.h"
 #include "report.h"
 
 namespace zyr_tool {
@@ -30,6 +32,9 @@ std::string batch_form(const std::vector<Field> &form, bool takes_p);
 
 // One line's answer from its numbers in SI (in form order) and its pressure.
 using Evaluate = std::function<void(const double *values, double p, Outcome &o)>;
+// The answers of n lines at once: line i's numbers at values + i *
+// Fields::kMaxFields, its pressure p[i], its answer into o[i].
+using EvaluateMany = std::function<void(size_t n, const double *values, const double *p, Outcome *o)>;
 
 // Batch mode: lines of the form's fields, by commas or blanks, with an
 // optional pressure last where takes_p; blank lines and # comments skipped.
@@ -39,6 +44,10 @@ using Evaluate = std::function<void(const double *values, double p, Outcome &o)>
 // state); a read or write error throws IoError.
 int run_batch(std::string_view command, const std::vector<Field> &form, bool takes_p,
               const Settings &s, Output &out, Report &report, const Evaluate &evaluate);
+// The same with the lines that are waiting evaluated together (at most a
+// few hundred, never past a read that may block), and answered in order.
+int run_batch(std::string_view command, const std::vector<Field> &form, bool takes_p,
+              const Settings &s, Output &out, Report &report, const EvaluateMany &evaluate);
 
 }  // namespace zyr_tool
 

@@ -48,6 +48,15 @@ int run_property(std::string_view name, const std::vector<std::string> &values, 
         if (s.more && o.status != Status::fail) add_more(o, p);
     };
     const bool takes_p = pair || fn->uses_p;
+    if (batch && pair) {
+        const EvaluateMany many = [&](size_t n, const double *v, const double *p, Outcome *o) {
+            complete(*pair, n, v, Fields::kMaxFields, p, s, o);
+            if (s.more)
+                for (size_t i = 0; i < n; i++)
+                    if (o[i].status != Status::fail) add_more(o[i], p[i]);
+        };
+        return run_batch(cmd, form, takes_p, s, out, report, many);
+    }
     if (batch) return run_batch(cmd, form, takes_p, s, out, report, evaluate);
 
     std::string inputs;

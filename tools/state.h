@@ -4,6 +4,7 @@
 #ifndef ZYR_AH_TOOL_STATE_H
 #define ZYR_AH_TOOL_STATE_H
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -67,6 +68,11 @@ const Function *find_function(std::string_view name);
 // failure without computing further), the library's failure (o.error), and
 // a state that does not reproduce what was given (o.range, out of range).
 void complete(const Pair &pair, const double in[2], double p, const Settings &s, Outcome &o);
+// The same for n states at once (state i's inputs at in + i * stride, its
+// pressure p[i]), computed by the library's batch path: the same answers,
+// several times as many per second.
+void complete(const Pair &pair, size_t n, const double *in, size_t stride, const double *p, const Settings &s,
+              Outcome *o);
 
 // The --more columns, o.x[7..11], from the state in o.x[0..6] at p.
 void add_more(Outcome &o, double p);

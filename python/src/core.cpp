@@ -1,7 +1,8 @@
 // zyr_ah._core: the loops of the Python package.  A call takes flat float64
 // columns (n values, or one value for all n states) in the caller's units,
-// converts them to the library's, calls the library once per state with the
-// GIL released, on one or several threads, and converts the results back.
+// converts them to the library's, calls the library (a block of states at a
+// time for the state calculators) with the GIL released, on one or several
+// threads, and converts the results back.
 // Argument handling, broadcasting and the documentation are in
 // zyr_ah/__init__.py.
 #include <pybind11/numpy.h>
@@ -17,6 +18,7 @@
 
 #include "units.h"
 #include "zyr_ah.h"
+#include "zyr_ah_internal.h"
 
 namespace py = pybind11;
 using zyr_units::Kind;
@@ -172,8 +174,7 @@ constexpr const char *kSymbol[kSlots] = {"ts", "th", "tr", "hr", "om", "v", "h"}
 constexpr Kind kKind[kSlots] = {Kind::temperature,    Kind::temperature, Kind::temperature, Kind::fraction,
                                 Kind::humidity_ratio, Kind::volume,      Kind::enthalpy};
 
-using Calc = int32_t(ZYR_AH_CALL *)(double, double, double, double *, double *, double *, double *, double *,
-                                    double *, double *);
+using zyr::Calc;
 
 struct Calculator {
     const char *name;
@@ -215,12 +216,23 @@ py::tuple state(const std::string &name, std::size_t n, const Column &a, const C
     bool *s = ok.mutable_data();
     run_split(n, workers, cw, [&](std::size_t begin, std::size_t end) {
         constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-        for (std::size_t i = begin; i < end; ++i) {
-            double v[kSlots];
-            const bool done = c.fn(A[i], B[i], P[i], &v[TS], &v[TH], &v[TR], &v[HR], &v[OM], &v[V], &v[H]) !=
-                              ZYR_AH_FAIL;
-            for (int k = 0; k < kSlots; ++k) o[k * n + i] = done ? zyr_units::from_si(kKind[k], v[k], u) : kNaN;
-            s[i] = done;
+        // Blocks of states through the library's batch path, which runs
+        // their searches side by side: the results of single calls, faster.
+        constexpr std::size_t kBlock = 1024;
+        std::vector<double> in(3 * kBlock);
+        std::vector<std::int32_t> status(kBlock);
+        for (std::size_t at = begin; at < end; at += kBlock) {
+            const std::size_t m = std::min(kBlock, end - at);
+            double *const av = in.data(), *const bv = av + kBlock, *const pv = bv + kBlock;
+            for (std::size_t j = 0; j < m; ++j) av[j] = A[at + j], bv[j] = B[at + j], pv[j] = P[at + j];
+            double *const cols[kSlots] = {o + at,         o + n + at,     o + 2 * n + at, o + 3 * n + at,
+                                          o + 4 * n + at, o + 5 * n + at, o + 6 * n + at};
+            zyr::batch(c.fn, m, av, bv, pv, cols, status.data());
+            for (std::size_t j = 0; j < m; ++j) {
+                const bool done = status[j] != ZYR_AH_FAIL;
+                for (int k = 0; k < kSlots; ++k) cols[k][j] = done ? zyr_units::from_si(kKind[k], cols[k][j], u) : kNaN;
+                s[at + j] = done;
+            }
         }
     });
     return py::make_tuple(out, ok);

@@ -5,6 +5,7 @@ import io
 import json
 import math
 import os
+import random
 import re
 import resource
 import select
@@ -380,6 +381,40 @@ class Batch(unittest.TestCase):
                     self.assertTrue(row.endswith(",ok"), row)
         bom = run_bytes("tshr", stdin=b"\xef\xbb\xbf20,0.5\r").stdout
         self.assertEqual(bom, run_bytes("tshr", stdin=b"20,0.5\n").stdout)
+
+    def test_long_batches_answer_every_line_as_the_one_off_command(self):
+        # Lines are answered in blocks (up to a read or 1024 lines; short
+        # lines here, so that both ends occur): across the block ends every
+        # row is its own line's state, skipped lines and warnings keep their
+        # order, and the states are those of the one-off command, to the last digit.
+        ranges = {"ts": (-30, 55), "th": (-30, 40), "tr": (-30, 40), "hr": (0.02, 1.05),
+                  "om": (0.0005, 0.04), "v": (0.72, 0.98), "h": (-20, 140)}
+        rng = random.Random(3)
+        n = 2600
+        for pair in ("tshr", "hrh", "hth", "tsv", "trth"):
+            with self.subTest(pair=pair):
+                a, b = (ranges[s] for s in pair_inputs(pair))
+                lines, states = [], {}
+                for no in range(1, n + 1):
+                    if no % 401 == 0:
+                        lines.append("%s,x" % no)  # skipped
+                    else:
+                        x, y = "%.3g" % rng.uniform(*a), "%.3g" % rng.uniform(*b)
+                        p = 9000 if no % 397 == 0 else None  # a domain warning
+                        lines.append(x + "," + y + ("" if p is None else ",%d" % p))
+                        states[no] = (x, y, p)
+                r = run(pair, "--json", "--digits", "17", stdin="\n".join(lines) + "\n")
+                rows = json_lines(r.stdout)
+                self.assertEqual([row["line"] for row in rows], sorted(states))
+                said = [int(m.group(1)) for m in re.finditer(r"^zyr-ah: line (\d+)", r.stderr, re.M)]
+                self.assertEqual(said, sorted(said), "messages in line order")
+                self.assertTrue({401, 802, 1203, 1604, 2005, 2406} <= set(said))
+                self.assertTrue({397, 1191, 1985} <= set(said))
+                for no in (1, 2, 1023, 1024, 1025, 1026, 1191, 2047, 2048, 2049, n):
+                    x, y, p = states[no]
+                    one = json.loads(run(pair, x, y, "--json", "--digits", "17",
+                                         *(["-p", str(p)] if p else [])).stdout)
+                    self.assertEqual(rows[[row["line"] for row in rows].index(no)], dict(one, line=no), no)
 
     def test_exit_status_the_highest_wins(self):
         # 0 all done; 1 a failed (or out-of-range) state; 2 a skipped line; 3 I/O.
