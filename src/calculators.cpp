@@ -89,7 +89,7 @@ ZYR_AH_API int32_t ZYR_AH_CALL zyr_tsh(double ts, double h, double p, OUTS) {
 ZYR_AH_API int32_t ZYR_AH_CALL zyr_hrom(double hr, double om, double p, OUTS) {
     *hr_ = hr;
     *om_ = om;
-    const double ps = rd(ext(om) * p / (0.62198L * hr + ext(om) * hr));
+    const double ps = rd(ext(om) * p / (0.62198L * ext(hr) + ext(om) * hr));
     *ts_ = zyr_tsat(ps);
     zyr_tshr(*ts_, *hr_, p, PASS);
     return ZYR_AH_OK;

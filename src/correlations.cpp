@@ -15,7 +15,7 @@ constexpr ext kIceB = 272.67L;    // degC
 }  // namespace
 
 double volspe(double om, double ts, double p) {
-    return rd((0.62198L + om) * 461.24L * (273.15L + ts) / p);
+    return rd((0.62198L + ext(om)) * 461.24L * (273.15L + ext(ts)) / p);
 }
 
 }  // namespace zyr
@@ -56,12 +56,12 @@ ZYR_AH_API double ZYR_AH_CALL zyr_tsat(double pv) {
 
 // Humidity ratio (kg/kg) from vapour pressure pv and total pressure p (Pa).
 ZYR_AH_API double ZYR_AH_CALL zyr_humspe(double pv, double p) {
-    return rd(0.62198L * pv / (ext(p) - pv));
+    return rd(0.62198L * ext(pv) / (ext(p) - pv));
 }
 
 // Enthalpy (kJ/kg dry air), from dry air at 0 degC and liquid water at 0 degC.
 ZYR_AH_API double ZYR_AH_CALL zyr_enthalp(double ts, double om) {
-    return rd(1.006L * ts + (1.829L * ts + 2500) * om);
+    return rd(1.006L * ext(ts) + (1.829L * ext(ts) + 2500) * om);
 }
 
 }  // extern "C"

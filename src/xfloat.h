@@ -57,7 +57,7 @@ constexpr std::uint64_t kQuiet = std::uint64_t(1) << 62;
 
 namespace detail {
 
-inline int clz64(std::uint64_t x) {  // x != 0
+constexpr int clz64(std::uint64_t x) {  // x != 0
 #if defined(__GNUC__) || defined(__clang__)
     return __builtin_clzll(x);
 #else
@@ -135,7 +135,7 @@ inline unsigned precision(unsigned cw) {
     }
 }
 
-inline xfloat make(bool n, int e, std::uint64_t sig) {
+constexpr xfloat make(bool n, int e, std::uint64_t sig) {
     return {sig, static_cast<std::uint16_t>((n ? 0x8000 : 0) | e)};
 }
 
@@ -577,7 +577,7 @@ inline double to_double(xfloat a, unsigned cw, unsigned& sw) {
 }
 
 // FILD: an integer, exactly.
-inline xfloat from_int(std::int64_t i) {
+constexpr xfloat from_int(std::int64_t i) {
     if (i == 0) return detail::make(false, 0, 0);
     const bool n = i < 0;
     const std::uint64_t m = n ? 0 - static_cast<std::uint64_t>(i) : static_cast<std::uint64_t>(i);
@@ -585,14 +585,10 @@ inline xfloat from_int(std::int64_t i) {
     return detail::make(n, kBias + 63 - s, m << s);
 }
 
-// A long double constant as the x87 holds it: the nearest 64-bit
-// significand.  Where long double is the x87 format this is its image;
-// where it is IEEE quadruple (ARM64, WebAssembly) the 113-bit value is
-// rounded to nearest.  A decimal literal is then rounded twice, which can
-// differ from rounding the decimal once only when the quadruple value lies
-// exactly half way between two 64-bit significands; the library's literals
-// are checked against their correctly rounded values in its tests.
-inline xfloat from_ldouble(long double v) {
+namespace detail {
+
+// The same from the bits of v (no floating-point operation), for run time.
+inline xfloat from_ldouble_bits(long double v) {
 #if LDBL_MANT_DIG == 64
     xfloat x;
     std::memcpy(&x.sig, &v, 8);
@@ -606,22 +602,67 @@ inline xfloat from_ldouble(long double v) {
     const std::uint64_t fhi = w[1] & ((std::uint64_t(1) << 48) - 1), flo = w[0];
     std::uint64_t m = (fhi << 15) | (flo >> 49);  // the top 63 fraction bits
     const std::uint64_t rest = flo & ((std::uint64_t(1) << 49) - 1), half = std::uint64_t(1) << 48;
-    if (e == kExpMax) return detail::make(n, e, kTop | m | ((fhi | flo) != 0 && m == 0));
+    if (e == kExpMax) return make(n, e, kTop | m | ((fhi | flo) != 0 && m == 0));
     if (rest > half || (rest == half && (m & 1))) ++m;
-    if (e == 0) return detail::make(n, (m >> 63) ? 1 : 0, m);  // no integer bit: a denormal
-    if (m >> 63) return detail::make(n, e + 1, kTop);          // rounded up to the next power of two
-    return detail::make(n, e, kTop | m);
+    if (e == 0) return make(n, (m >> 63) ? 1 : 0, m);  // no integer bit: a denormal
+    if (m >> 63) return make(n, e + 1, kTop);          // rounded up to the next power of two
+    return make(n, e, kTop | m);
 #elif LDBL_MANT_DIG == 53
-    unsigned sw = 0;
-    return from_double(static_cast<double>(v), sw);
+    std::uint64_t u;
+    std::memcpy(&u, &v, 8);
+    const bool n = u >> 63;
+    const int e = (u >> 52) & 0x7FF;
+    const std::uint64_t f = u & ((std::uint64_t(1) << 52) - 1);
+    if (e == 0x7FF) return make(n, kExpMax, kTop | (f << 11));
+    if (e == 0) return f == 0 ? make(n, 0, 0) : make(n, kBias - 1074 + 63 - clz64(f), f << clz64(f));
+    return make(n, e - 1023 + kBias, kTop | (f << 11));
 #else
 #error "unsupported long double format"
 #endif
 }
 
+}  // namespace detail
+
+// A long double value as the x87 holds it: rounded to the nearest 64-bit
+// significand.  Where long double is the x87 format this is exact; where it
+// is IEEE quadruple (ARM64, WebAssembly) a decimal literal is rounded twice,
+// to 113 bits by the compiler and to 64 bits here, which differs from
+// rounding the decimal once only when the 113-bit value lies exactly half way
+// between two 64-bit significands; the library's literals are checked
+// against their correctly rounded values in its tests.
+//
+// At compile time by exact operations only (scaling by powers of two,
+// splitting off the integer part), so that a constant converts the same
+// whatever the rounding mode; at run time from the bits.
+constexpr xfloat from_ldouble(long double v) {
+    if (!__builtin_is_constant_evaluated()) return detail::from_ldouble_bits(v);
+    const bool n = __builtin_copysignl(1.0L, v) < 0;
+    if (v != v) return detail::make(n, kExpMax, kTop | kQuiet);
+    long double a = n ? -v : v;
+    if (a == 0) return detail::make(n, 0, 0);
+    if (a > LDBL_MAX) return detail::make(n, kExpMax, kTop);
+    int e = 0;  // v = a 2^e with a brought into [1, 2)
+    while (a >= 0x1p64L) a *= 0x1p-64L, e += 64;
+    while (a >= 2) a *= 0.5L, ++e;
+    while (a < 0x1p-64L) a *= 0x1p64L, e -= 64;
+    while (a < 1) a *= 2, --e;
+    int biased = e + kBias;
+    const int shift = biased < 1 ? 1 - biased : 0;  // a denormal keeps fewer bits
+    if (shift > 65) return detail::make(n, 0, 0);    // below half the smallest denormal
+    long double s = a * 0x1p63L;
+    for (int i = 0; i < shift; ++i) s *= 0.5L;
+    const std::uint64_t m0 = static_cast<std::uint64_t>(s);
+    const long double frac = s - static_cast<long double>(m0);
+    std::uint64_t m = m0 + (frac > 0.5L || (frac == 0.5L && (m0 & 1)));
+    if (shift) return detail::make(n, (m >> 63) ? 1 : 0, m);  // or rounded up to the smallest normal
+    if (m == 0) m = kTop, ++biased;                           // rounded up to the next power of two
+    if (biased >= kExpMax) return detail::make(n, kExpMax, kTop);
+    return detail::make(n, biased, m);
+}
+
 // The constant loads.  The unit holds log2 e and ln 2 to 66 bits and rounds
 // them to 64 in the rounding direction: both round up to nearest.
-inline xfloat one() { return detail::make(false, kBias, kTop); }
+constexpr xfloat one() { return detail::make(false, kBias, kTop); }
 inline xfloat l2e(unsigned cw) {  // FLDL2E: 1.0111000101010100011101100101001010111...
     const unsigned rc = cw & kRcMask;
     const bool up = rc == kRcNearest || rc == kRcUp;

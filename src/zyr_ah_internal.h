@@ -15,29 +15,29 @@ namespace zyr {
 // every operation with its full 64-bit significand.
 
 // Vapour pressure (Pa) from humidity ratio om and total pressure p (Pa).
-inline ext pv_of_om(double om, double p) { return ext(om) * p / (0.62198L + om); }
+inline ext pv_of_om(double om, double p) { return ext(om) * p / (0.62198L + ext(om)); }
 
 // Humidity ratio from dry-bulb ts (degC) and enthalpy h (kJ/kg).
-inline ext om_of_tsh(double ts, double h) { return (ext(h) - 1.006L * ts) / (1.829L * ts + 2500); }
+inline ext om_of_tsh(double ts, double h) { return (ext(h) - 1.006L * ext(ts)) / (1.829L * ext(ts) + 2500); }
 
 // Dry-bulb temperature (degC) from humidity ratio om and enthalpy h.
-inline ext ts_of_omh(double om, double h) { return (ext(h) - 2500 * ext(om)) / (1.829L * om + 1.006L); }
+inline ext ts_of_omh(double om, double h) { return (ext(h) - 2500 * ext(om)) / (1.829L * ext(om) + 1.006L); }
 
 // Psychrometer relation: humidity ratio from dry bulb ts, wet bulb th and
 // the saturation humidity ratio ws at th.
 inline ext om_of_tsth(double ts, double th, double ws) {
-    return ws - (ext(ts) - th) * (1.829L * ws + 1.006L) / 2500;
+    return ws - (ext(ts) - th) * (1.829L * ext(ws) + 1.006L) / 2500;
 }
 
 // The psychrometer relation solved for the dry bulb.
 inline ext ts_of_omth(double om, double th, double ws) {
-    return (ext(ws) - om) * 2500 / (1.829L * ws + 1.006L) + th;
+    return (ext(ws) - om) * 2500 / (1.829L * ext(ws) + 1.006L) + th;
 }
 
 // Humidity ratio from dry bulb ts, specific volume v (m3/kg) and p (Pa);
 // the absolute temperature divides before the gas constant.
 inline ext om_of_tsv(double ts, double v, double p) {
-    return ext(p) * v / (273.15L + ts) / 461.24L - 0.62198L;
+    return ext(p) * v / (273.15L + ext(ts)) / 461.24L - 0.62198L;
 }
 
 // Specific volume (m3/kg dry air).
