@@ -39,10 +39,14 @@ struct Env {
     unsigned sw = 0;
 };
 
-// Without threads (wasm32-wasi) a thread_local is an ordinary global.  The
-// initial-exec model keeps every operation's access to it one instruction
-// on ELF targets; the library uses a few bytes of the static TLS block.
-#if defined(__ELF__) && !defined(__wasm__)
+// Every operation reads the word and adds to the flags.  With glibc the
+// initial-exec model makes that an ordinary memory access: the library
+// takes 8 bytes of the static TLS block, which glibc keeps room for in
+// libraries loaded later (Python modules); the general model costs a call
+// per access.  Other C libraries need not keep that room, so they get the
+// general model.  Without threads (wasm32-wasi) a thread_local is an
+// ordinary global.
+#if defined(__GLIBC__) && defined(__ELF__)
 inline thread_local Env env __attribute__((tls_model("initial-exec")));
 #else
 inline thread_local Env env;
