@@ -2,13 +2,12 @@
 // a separate object and linked into the benchmark only.  Both libraries get
 // the same 1024 mixed states, one state per iteration in turn, so each time
 // is the mean cost of a call over that mix.
-//   bench/peer_ratios.py build/bench/zyr-ah-bench   (ratios of medians)
+//   bench/ratios.py build/bench/zyr-ah-bench   (ratios of medians)
 #include <benchmark/benchmark.h>
 
-#include <array>
 #include <cstddef>
-#include <random>
 
+#include "states.h"
 #include "zyr_ah.h"
 
 extern "C" {
@@ -17,23 +16,9 @@ extern "C" {
 
 namespace {
 
-constexpr double kP = 101325;
-
-struct State {
-    double ts, hr;
-};
-
-// ts -20..50 degC, hr 0.05..1, at sea level: the range both libraries serve.
-const std::array<State, 1024>& states() {
-    static const std::array<State, 1024> s = [] {
-        std::array<State, 1024> a{};
-        std::mt19937_64 rng(20240611);
-        std::uniform_real_distribution<double> ts(-20, 50), hr(0.05, 1);
-        for (auto& x : a) x = {ts(rng), hr(rng)};
-        return a;
-    }();
-    return s;
-}
+using zb::kP;
+using zb::State;
+using zb::states;
 
 void BM_psat_zyr_ah(benchmark::State& s) {
     const auto& st = states();

@@ -68,13 +68,22 @@ inline std::uint64_t invoke(const Export& e, double a, double b, double c, doubl
     return u;
 }
 
-// x87 control word and its two fields that change results.
+// x87 control word and its two fields that change results: the unit's, or
+// the library's own where it computes in software.
+#if defined(ZYR_AH_SOFT_X87)
+inline std::uint16_t get_cw() { return static_cast<std::uint16_t>(zyr_ah_get_control_word()); }
+inline void set_cw(std::uint16_t cw) {
+    zyr_ah_set_status_flags(0);
+    zyr_ah_set_control_word(cw);
+}
+#else
 inline std::uint16_t get_cw() {
     std::uint16_t cw;
     __asm__ volatile("fnstcw %0" : "=m"(cw));
     return cw;
 }
 inline void set_cw(std::uint16_t cw) { __asm__ volatile("fnclex\n\tfldcw %0" : : "m"(cw) : "memory"); }
+#endif
 
 // All six exceptions masked; precision 0 = 24, 2 = 53, 3 = 64 bits; rounding
 // 0 nearest, 1 down, 2 up, 3 toward zero.

@@ -110,11 +110,14 @@ Outcome run(const Input& in, std::uint64_t fill) {
     set_cw(in.cw);
     const std::uint64_t result = invoke(kExports[in.fn], in.arg[0], in.arg[1], in.arg[2], slot);
     __asm__ volatile("fxsave %0" : "=m"(fx) : : "memory");  // FCW at 0, abridged tag word at 4, MXCSR at 24
+    std::uint16_t cw_after;
+    std::memcpy(&cw_after, fx, sizeof cw_after);
+#if defined(ZYR_AH_SOFT_X87)
+    cw_after = get_cw();  // the library's own word (it must not touch the unit's either: MXCSR, stack)
+#endif
     set_cw(saved);
 
-    std::uint16_t cw_after;
     std::uint32_t mxcsr_after;
-    std::memcpy(&cw_after, fx, sizeof cw_after);
     std::memcpy(&mxcsr_after, fx + 24, sizeof mxcsr_after);
     if (cw_after != in.cw) fail("control word changed by the call");
     if (fx[4] != 0) fail("x87 register stack not empty after the call");

@@ -15,9 +15,12 @@
  * can fail; they return ZYR_AH_FAIL (0).  The variables are read back while a
  * call runs, so they must not be touched by anyone else until it returns.
  *
- * Every function does its arithmetic on the x87 unit of the calling thread
- * under that thread's control word (precision, rounding, exception masks),
- * which the library never reads or changes.
+ * On x86 every function does its arithmetic on the x87 unit of the calling
+ * thread under that thread's control word (precision, rounding, exception
+ * masks), which the library reads but never changes.  Elsewhere (ARM64,
+ * WebAssembly), and on x86 when built with ZYR_AH_PORTABLE, the library
+ * computes the same operations in software, with the same results, under a
+ * control word of its own per thread: see ZYR_AH_SOFT_X87 below.
  */
 #ifndef ZYR_AH_H
 #define ZYR_AH_H
@@ -44,6 +47,15 @@
 #  define ZYR_AH_API __attribute__((visibility("default")))
 #else
 #  define ZYR_AH_API
+#endif
+
+/* ZYR_AH_SOFT_X87 is defined where the library's x87 arithmetic is done in
+ * software: on every CPU but x86, and on x86 in a build with ZYR_AH_PORTABLE
+ * (whose users define ZYR_AH_PORTABLE too; its CMake package and pkg-config
+ * file do that). */
+#if defined(ZYR_AH_PORTABLE) || \
+    !(defined(__i386__) || defined(__x86_64__) || defined(_M_IX86) || defined(_M_X64))
+#  define ZYR_AH_SOFT_X87 1
 #endif
 
 /* Status of a state calculator.  -1 is VBA's True: test for non-zero. */
@@ -87,6 +99,32 @@ ZYR_AH_API double ZYR_AH_CALL zyr_psat(double t);              /* 15: saturation
 ZYR_AH_API double ZYR_AH_CALL zyr_tsat(double pv);             /* 16: saturation temperature (degC) at pv (Pa) */
 ZYR_AH_API double ZYR_AH_CALL zyr_humspe(double pv, double p); /* 17: humidity ratio (kg/kg) from pv, p (Pa) */
 ZYR_AH_API double ZYR_AH_CALL zyr_enthalp(double ts, double om); /* 18: enthalpy (kJ/kg) at ts (degC), om (kg/kg) */
+
+#if defined(ZYR_AH_SOFT_X87)
+/* The software unit's control word and exception flags, one of each per
+ * thread, in the x87's layout.  A thread starts with 0x037F (64-bit
+ * precision, round to nearest, all exceptions masked) and no flags, whatever
+ * another thread set.  Only builds with ZYR_AH_SOFT_X87 have these four
+ * functions; they are not among the nineteen exports of the Windows DLL.
+ *
+ * Control word: bits 8-9 the precision (0x000: 24 bits, 0x200: 53 bits,
+ * 0x300: 64 bits), bits 10-11 the rounding (0x000 nearest, 0x400 down,
+ * 0x800 up, 0xC00 toward zero), bits 0-5 the exception masks.  The masks are
+ * kept but have no effect: an exception never traps here; it gives the
+ * masked result (NaN, infinity, ...) and sets its flag.  So 0x027F gives the
+ * results of a 32-bit Windows host at its default precision, 0x037F those of
+ * Linux on x86; 0x0100 is reserved, as on the x87.  The low 16 bits of the
+ * word set are the word read back.
+ *
+ * Status flags: the six exception flags the library's operations raised on
+ * this thread since they were last set, as in the x87 status word: 0x01
+ * invalid operation, 0x02 denormal operand, 0x04 division by zero, 0x08
+ * overflow, 0x10 underflow, 0x20 inexact.  Set them to 0 to clear them. */
+ZYR_AH_API void ZYR_AH_CALL zyr_ah_set_control_word(unsigned cw);
+ZYR_AH_API unsigned ZYR_AH_CALL zyr_ah_get_control_word(void);
+ZYR_AH_API unsigned ZYR_AH_CALL zyr_ah_get_status_flags(void);
+ZYR_AH_API void ZYR_AH_CALL zyr_ah_set_status_flags(unsigned flags);
+#endif
 
 #ifdef __cplusplus
 }

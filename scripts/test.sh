@@ -3,9 +3,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
-# ARM64 (cross compiler, qemu-user) and WebAssembly (Clang, wasi-libc, libc++, Node.js)
+# ARM64 (cross compiler, qemu-user) and WebAssembly (Clang, wasi-libc, libc++, Node.js;
+# llvm-14's objdump and nm for the check that the software builds do no floating point)
 scripts/deps.sh g++-aarch64-linux-gnu qemu-user clang lld wasi-libc libc++-14-dev-wasm32 \
-  libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32 nodejs
+  libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32 nodejs llvm-14
 # The chart tests render with rsvg-convert and Chromium; the calculator page's
 # tests drive Chromium through chromedriver with Selenium.
 scripts/deps.sh librsvg2-bin libxml2-utils chromium chromium-driver python3-selenium

@@ -1,7 +1,10 @@
 // x87 primitives: the few operations whose exact instruction sequence decides
 // the last bits of the results.  Everything else in the library is written as
-// plain `ext` (long double) arithmetic, which GCC and Clang emit as x87
-// instructions running under the caller's control word.
+// plain `ext` arithmetic: long double, which GCC and Clang emit as x87
+// instructions running under the caller's control word, or on targets
+// without an x87 unit the same operations in software (soft_x87.h).  A
+// constant meets a double only through ext (1.006L * ext(ts)): long double
+// arithmetic is not the x87's where long double is another format.
 //
 // Rules kept here:
 // - No instruction writes the control word (no FLDCW, FNINIT, FNCLEX); the
@@ -23,19 +26,21 @@
 
 #include "exp2m1_fast.h"
 #include "wide.h"
+#include "zyr_ah.h"
 
-// ZYR_AH_PORTABLE forces the fallback, to build and try it on an x86 host.
-#if (defined(__GNUC__) || defined(__clang__)) && (defined(__x86_64__) || defined(__i386__)) && \
-    !defined(ZYR_AH_PORTABLE)
+// The public header says where the arithmetic runs: on the x87 unit (x86),
+// or in software (ZYR_AH_SOFT_X87: other CPUs, and x86 with ZYR_AH_PORTABLE),
+// with the same results; soft_x87.h is the software branch.
+#if !defined(ZYR_AH_SOFT_X87)
+#if !defined(__GNUC__) && !defined(__clang__)
+#error "the x87 build needs GCC or Clang inline assembly; define ZYR_AH_PORTABLE for the software unit"
+#endif
 #define ZYR_AH_X87 1
 #else
 #define ZYR_AH_X87 0
-#include <cmath>
 #endif
 
 namespace zyr {
-
-using ext = long double;  // x87 extended precision where the platform has it
 
 // The software steps, exact to the last bit of the extended format.
 // 2^f - 1 for |f| <= 1 (F2XM1), rounded in direction rc.
@@ -59,6 +64,8 @@ bool exp2m1_exact(Ext80 f, Rc rc, int limbs, Ext80& out);
 bool ln_exact(std::uint64_t x, Rc rc, int limbs, Ext80& out);
 
 #if ZYR_AH_X87
+
+using ext = long double;  // the x87 extended format
 
 inline unsigned control_word() {
     std::uint16_t cw;
@@ -292,28 +299,32 @@ inline bool ge(ext a, ext b) {
     return r;
 }
 
-#else  // Portable fallback: approximate, last digits differ from x87 hosts.
-
-inline double rd(ext x) { return static_cast<double>(x); }
-inline unsigned control_word() { return 0; }  // no x87 control word to follow
-inline double rd(ext x, unsigned) { return rd(x); }
-inline void rd_to(double& d, ext x) { d = rd(x); }
-inline ext ln(double x) { return std::log(ext(x)); }
-inline ext ln(double x, unsigned) { return ln(x); }
-inline ext ln10() { return std::log(10.0L); }
-inline ext ln10(unsigned) { return ln10(); }
-inline ext exp(ext x) { return std::exp(x); }
-using ExpArg = ext;
-inline ExpArg exp_arg(ext x) { return x; }
-inline double rd_exp(ExpArg x, unsigned) { return rd(exp(x)); }
-inline ext sqrt(ext x) { return std::sqrt(x); }
-inline ext fabs(ext x) { return std::fabs(x); }
-inline bool gt(ext a, ext b) { return a > b; }   // relational ops signal on NaN
-inline bool gt(const double* a, const double* b) { return *a > *b; }
-inline bool ge(ext a, ext b) { return a >= b; }
-
-#endif
+#endif  // ZYR_AH_X87
 
 }  // namespace zyr
+
+#if !ZYR_AH_X87
+#include "soft_x87.h"
+
+namespace zyr {
+using soft::control_word;
+using soft::ext;
+using soft::Exp;
+using soft::exp;
+using soft::exp_arg;
+using soft::ExpArg;
+using soft::fabs;
+using soft::ge;
+using soft::gt;
+using soft::kLn10;
+using soft::ln;
+using soft::ln10;
+using soft::rd;
+using soft::rd_exp;
+using soft::rd_to;
+using soft::rounding;
+using soft::sqrt;
+}  // namespace zyr
+#endif
 
 #endif  // ZYR_AH_X87_H

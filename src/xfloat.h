@@ -57,7 +57,7 @@ constexpr std::uint64_t kQuiet = std::uint64_t(1) << 62;
 
 namespace detail {
 
-inline int clz64(std::uint64_t x) {  // x != 0
+constexpr int clz64(std::uint64_t x) {  // x != 0
 #if defined(__GNUC__) || defined(__clang__)
     return __builtin_clzll(x);
 #else
@@ -82,29 +82,62 @@ inline void mul64(std::uint64_t a, std::uint64_t b, std::uint64_t& hi, std::uint
 #endif
 }
 
+// floor((2^128 - 1) / d) - 2^64 for a normalized d (bit 63 set), by
+// Moller and Granlund's reciprocal (Improved division by invariant
+// integers, 2011): an 11-bit table value refined by three Newton steps in
+// 64-bit products, then made exact.  Multiplications are much cheaper than
+// hardware division on most CPUs, and some have no 128-by-64-bit division.
+struct reciprocal_table {
+    std::uint16_t v[256];
+};
+constexpr reciprocal_table make_reciprocal_table() {
+    reciprocal_table t{};
+    for (unsigned i = 0; i < 256; ++i) t.v[i] = static_cast<std::uint16_t>(((1u << 19) - 3 * (1u << 8)) / (256 + i));
+    return t;
+}
+constexpr reciprocal_table kReciprocal = make_reciprocal_table();
+
+inline std::uint64_t reciprocal(std::uint64_t d) {
+    const std::uint64_t d0 = d & 1, d9 = d >> 55, d40 = (d >> 24) + 1, d63 = (d >> 1) + d0;
+    const std::uint64_t v0 = kReciprocal.v[d9 - 256];
+    const std::uint64_t v1 = (v0 << 11) - ((v0 * v0 * d40) >> 40) - 1;
+    const std::uint64_t v2 = (v1 << 13) + ((v1 * ((std::uint64_t(1) << 60) - v1 * d40)) >> 47);
+    const std::uint64_t e = ((v2 >> 1) & (0 - d0)) - v2 * d63;
+    std::uint64_t hi, lo;
+    mul64(v2, e, hi, lo);
+    const std::uint64_t v3 = (v2 << 31) + (hi >> 1);
+    mul64(v3, d, hi, lo);
+    lo += d;
+    hi += lo < d;
+    return v3 - hi - d;
+}
+
 // (u1:u0) / v for a normalized v (bit 63 set) and u1 < v: the 64-bit
-// quotient, and the remainder in r.  Two steps of schoolbook division in
-// 32-bit digits, each digit estimated from the top digit of v and corrected.
+// quotient, and the remainder in r.  From the reciprocal: one product gives
+// the quotient or one less, two corrections make it exact.  x86-64 has the
+// division itself, 128 by 64 bits in one instruction, and it is quicker
+// there (the test built without __int128 takes the reciprocal on x86 too).
 inline std::uint64_t div128(std::uint64_t u1, std::uint64_t u0, std::uint64_t v, std::uint64_t& r) {
-    const std::uint64_t b = std::uint64_t(1) << 32, mask = b - 1;
-    const std::uint64_t v1 = v >> 32, v0 = v & mask;
-    const std::uint64_t u0h = u0 >> 32, u0l = u0 & mask;
-    std::uint64_t q1 = u1 / v1, rhat = u1 - q1 * v1;
-    while (q1 >= b || q1 * v0 > ((rhat << 32) | u0h)) {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && !defined(ZYR_AH_NO_INT128)
+    std::uint64_t q;
+    __asm__("divq %4" : "=a"(q), "=d"(r) : "0"(u0), "1"(u1), "rm"(v) : "cc");
+    return q;
+#else
+    std::uint64_t q1, q0;
+    mul64(reciprocal(v), u1, q1, q0);
+    q0 += u0;
+    q1 += u1 + (q0 < u0) + 1;
+    r = u0 - q1 * v;
+    if (r > q0) {
         --q1;
-        rhat += v1;
-        if (rhat >= b) break;
+        r += v;
     }
-    const std::uint64_t u21 = (u1 << 32 | u0h) - q1 * v;  // < v, exact modulo 2^64
-    std::uint64_t q0 = u21 / v1;
-    rhat = u21 - q0 * v1;
-    while (q0 >= b || q0 * v0 > ((rhat << 32) | u0l)) {
-        --q0;
-        rhat += v1;
-        if (rhat >= b) break;
+    if (r >= v) {
+        ++q1;
+        r -= v;
     }
-    r = (u21 << 32 | u0l) - q0 * v;
-    return q1 << 32 | q0;
+    return q1;
+#endif
 }
 
 // (hi:lo) >>= n, ORing every bit shifted out into bit 0 of lo.
@@ -135,7 +168,7 @@ inline unsigned precision(unsigned cw) {
     }
 }
 
-inline xfloat make(bool n, int e, std::uint64_t sig) {
+constexpr xfloat make(bool n, int e, std::uint64_t sig) {
     return {sig, static_cast<std::uint16_t>((n ? 0x8000 : 0) | e)};
 }
 
@@ -215,6 +248,46 @@ inline xfloat round_pack(bool n, int e, std::uint64_t hi, std::uint64_t lo, unsi
     return make(n, (hi & kTop) ? e : 0, hi);
 }
 
+// round_pack for a result that stays normal before rounding (e >= 1): the
+// same bits and flags, with fewer branches, for the operations' common case.
+[[gnu::always_inline]] inline xfloat round_normal(bool n, int e, std::uint64_t hi, std::uint64_t lo, unsigned cw,
+                                                 unsigned& sw) {
+    static constexpr unsigned char kDrop[4] = {40, 0, 11, 0};  // 24, 64 (reserved), 53, 64 bits
+    const unsigned drop = kDrop[(cw >> 8) & 3];
+    // The discarded bits left-aligned in f (its top bit the half), and
+    // whether anything lies below them.
+    std::uint64_t f, kept;
+    bool below;
+    if (drop) {
+        f = hi << (64 - drop);
+        below = lo != 0;
+        kept = hi >> drop;
+    } else {
+        f = lo;
+        below = false;
+        kept = hi;
+    }
+    const bool inexact = (f != 0) | below;
+    bool up;
+    const unsigned rc = cw & kRcMask;
+    if (rc == kRcNearest)
+        up = (f > kTop) | ((f == kTop) & (below | (kept & 1)));
+    else
+        up = inexact & ((rc == kRcUp && !n) || (rc == kRcDown && n));
+    kept += up;
+    const std::uint64_t next = drop ? std::uint64_t(1) << (64 - drop) : 0;
+    if (up && kept == next) {  // carried into the next binade
+        kept = std::uint64_t(1) << (63 - drop);
+        ++e;
+    }
+    if (e >= kExpMax) return overflow(n, 64 - drop, cw, sw);
+    sw |= inexact ? kPE : 0;
+    return make(n, e, kept << drop);
+}
+
+// Both operands normal (finite, non-zero, not denormal): the common case.
+inline bool both_normal(unsigned ea, unsigned eb) { return ea - 1 < 0x7FFEu && eb - 1 < 0x7FFEu; }
+
 // A finite non-zero value as sign, biased exponent and a normalized
 // significand; a denormal gets an exponent below 1.
 struct parts {
@@ -268,46 +341,28 @@ inline xfloat nan2(xfloat a, xfloat b, unsigned& sw) {
     return r;
 }
 
-inline xfloat add_impl(xfloat a, xfloat b, bool sub, unsigned cw, unsigned& sw) {
-    if (is_nan(a) || is_nan(b)) return nan2(a, b, sw);
-    if (is_denormal(a) || is_denormal(b)) sw |= kDE;
-    const bool na = sign_of(a), nb = sign_of(b) != sub;
-    if (is_inf(a) || is_inf(b)) {
-        if (is_inf(a) && is_inf(b) && na != nb) {
-            sw |= kIE;
-            return default_nan();
-        }
-        return is_inf(a) ? a : make(nb, kExpMax, kTop);
-    }
-    const unsigned bits = precision(cw);
-    if (is_zero(a) || is_zero(b)) {
-        if (is_zero(a) && is_zero(b)) return make(na == nb ? na : (cw & kRcMask) == kRcDown, 0, 0);
-        const parts p = unpack(is_zero(a) ? b : a);
-        return round_pack(is_zero(a) ? nb : na, p.e, p.m, 0, bits, cw, sw);
-    }
-    auto [n1, e1, m1] = unpack(a);
-    auto [n2, e2, m2] = unpack(b);
-    n2 = nb;
+// The sum of two finite non-zero values given as sign, biased exponent and
+// normalized significand (a denormal's exponent below 1), rounded.
+[[gnu::always_inline]] inline xfloat add_parts(bool n1, int e1, std::uint64_t m1, bool n2, int e2, std::uint64_t m2,
+                                              unsigned cw, unsigned& sw) {
     if (e1 < e2 || (e1 == e2 && m1 < m2)) {
         std::swap(n1, n2);
         std::swap(e1, e2);
         std::swap(m1, m2);
     }
-    std::uint64_t hi = m1, lo = 0, bhi = m2, blo = 0;
+    std::uint64_t bhi = m2, blo = 0, hi, lo;
     shr_jam(bhi, blo, e1 - e2);
     if (n1 == n2) {
-        lo += blo;
-        const std::uint64_t c0 = lo < blo;
-        hi += bhi + c0;
-        if (hi < m1 || (c0 && hi == m1)) {  // carry out of bit 63
+        hi = m1 + bhi;
+        lo = blo;
+        if (hi < m1) {  // carry out of bit 63
             lo = (lo >> 1) | (hi << 63) | (lo & 1);
             hi = (hi >> 1) | kTop;
             ++e1;
         }
     } else {
-        const std::uint64_t b0 = lo < blo;
-        lo -= blo;
-        hi -= bhi + b0;
+        lo = 0 - blo;
+        hi = m1 - bhi - (blo != 0);
         if (hi == 0 && lo == 0) return make((cw & kRcMask) == kRcDown, 0, 0);
         if (hi == 0) {
             hi = lo;
@@ -321,16 +376,60 @@ inline xfloat add_impl(xfloat a, xfloat b, bool sub, unsigned cw, unsigned& sw) 
             e1 -= s;
         }
     }
-    return round_pack(n1, e1, hi, lo, bits, cw, sw);
+    if (e1 < 1) return round_pack(n1, e1, hi, lo, precision(cw), cw, sw);
+    return round_normal(n1, e1, hi, lo, cw, sw);
+}
+
+// Operands that are not both normal: NaNs, infinities, zeros, denormals.
+[[gnu::noinline]] inline xfloat add_special(xfloat a, xfloat b, bool sub, unsigned cw, unsigned& sw) {
+    if (is_nan(a) || is_nan(b)) return nan2(a, b, sw);
+    if (is_denormal(a) || is_denormal(b)) sw |= kDE;
+    const bool na = sign_of(a), nb = sign_of(b) != sub;
+    if (is_inf(a) || is_inf(b)) {
+        if (is_inf(a) && is_inf(b) && na != nb) {
+            sw |= kIE;
+            return default_nan();
+        }
+        return is_inf(a) ? a : make(nb, kExpMax, kTop);
+    }
+    if (is_zero(a) || is_zero(b)) {
+        if (is_zero(a) && is_zero(b)) return make(na == nb ? na : (cw & kRcMask) == kRcDown, 0, 0);
+        const parts p = unpack(is_zero(a) ? b : a);
+        return round_pack(is_zero(a) ? nb : na, p.e, p.m, 0, precision(cw), cw, sw);
+    }
+    const parts p = unpack(a), q = unpack(b);
+    return add_parts(na, p.e, p.m, nb, q.e, q.m, cw, sw);
+}
+
+[[gnu::always_inline]] inline xfloat add_impl(xfloat a, xfloat b, bool sub, unsigned cw, unsigned& sw) {
+    if (both_normal(bexp(a), bexp(b))) return add_parts(sign_of(a), bexp(a), a.sig, sign_of(b) != sub, bexp(b), b.sig, cw, sw);
+    return add_special(a, b, sub, cw, sw);
 }
 
 }  // namespace detail
 
-inline xfloat add(xfloat a, xfloat b, unsigned cw, unsigned& sw) { return detail::add_impl(a, b, false, cw, sw); }
-inline xfloat sub(xfloat a, xfloat b, unsigned cw, unsigned& sw) { return detail::add_impl(a, b, true, cw, sw); }
+[[gnu::always_inline]] inline xfloat add(xfloat a, xfloat b, unsigned cw, unsigned& sw) { return detail::add_impl(a, b, false, cw, sw); }
+[[gnu::always_inline]] inline xfloat sub(xfloat a, xfloat b, unsigned cw, unsigned& sw) { return detail::add_impl(a, b, true, cw, sw); }
 
-inline xfloat mul(xfloat a, xfloat b, unsigned cw, unsigned& sw) {
-    using namespace detail;
+namespace detail {
+
+// The product of two finite non-zero values as add_parts takes them.
+[[gnu::always_inline]] inline xfloat mul_parts(bool n, int e1, std::uint64_t m1, int e2, std::uint64_t m2,
+                                              unsigned cw, unsigned& sw) {
+    std::uint64_t hi, lo;
+    mul64(m1, m2, hi, lo);
+    int e = e1 + e2 - kBias + 1;
+    if (!(hi & kTop)) {  // the product of two significands lies in [1, 4)
+        hi = (hi << 1) | (lo >> 63);
+        lo <<= 1;
+        --e;
+    }
+    if (e < 1) return round_pack(n, e, hi, lo, precision(cw), cw, sw);
+    return round_normal(n, e, hi, lo, cw, sw);
+}
+
+// Operands that are not both normal.
+[[gnu::noinline]] inline xfloat mul_special(xfloat a, xfloat b, unsigned cw, unsigned& sw) {
     if (is_nan(a) || is_nan(b)) return nan2(a, b, sw);
     const bool n = sign_of(a) != sign_of(b);
     if ((is_inf(a) && is_zero(b)) || (is_zero(a) && is_inf(b))) {
@@ -341,32 +440,22 @@ inline xfloat mul(xfloat a, xfloat b, unsigned cw, unsigned& sw) {
     if (is_inf(a) || is_inf(b)) return make(n, kExpMax, kTop);
     if (is_zero(a) || is_zero(b)) return make(n, 0, 0);
     const parts p = unpack(a), q = unpack(b);
-    std::uint64_t hi, lo;
-    mul64(p.m, q.m, hi, lo);
-    int e = p.e + q.e - kBias + 1;
-    if (!(hi & kTop)) {
-        hi = (hi << 1) | (lo >> 63);
-        lo <<= 1;
-        --e;
-    }
-    return round_pack(n, e, hi, lo, precision(cw), cw, sw);
+    return mul_parts(n, p.e, p.m, q.e, q.m, cw, sw);
 }
 
-inline xfloat div(xfloat a, xfloat b, unsigned cw, unsigned& sw) {
+}  // namespace detail
+
+[[gnu::always_inline]] inline xfloat mul(xfloat a, xfloat b, unsigned cw, unsigned& sw) {
     using namespace detail;
-    if (is_nan(a) || is_nan(b)) return nan2(a, b, sw);
+    if (both_normal(bexp(a), bexp(b))) return mul_parts(sign_of(a) != sign_of(b), bexp(a), a.sig, bexp(b), b.sig, cw, sw);
+    return mul_special(a, b, cw, sw);
+}
+
+namespace detail {
+
+// The quotient of finite non-zero a and b (denormals included).
+[[gnu::always_inline]] inline xfloat div_finite(xfloat a, xfloat b, unsigned cw, unsigned& sw) {
     const bool n = sign_of(a) != sign_of(b);
-    if ((is_inf(a) && is_inf(b)) || (is_zero(a) && is_zero(b))) {
-        sw |= kIE;
-        return default_nan();
-    }
-    if (is_zero(b) && !is_inf(a)) {  // raised before, and instead of, a denormal operand
-        sw |= kZE;
-        return make(n, kExpMax, kTop);
-    }
-    if (is_denormal(a) || is_denormal(b)) sw |= kDE;
-    if (is_inf(a)) return make(n, kExpMax, kTop);
-    if (is_zero(a) || is_inf(b)) return make(n, 0, 0);
     const auto [n1, e1, m1] = unpack(a);
     const auto [n2, e2, m2] = unpack(b);
     int e = e1 - e2 + kBias;
@@ -379,7 +468,34 @@ inline xfloat div(xfloat a, xfloat b, unsigned cw, unsigned& sw) {
     }
     // Only the remainder's relation to half the divisor matters below q.
     const std::uint64_t lo = (r >= m2 - r ? kTop : 0) | (r != 0 && r != m2 - r);
+    if (e >= 1) return round_normal(n, e, q, lo, cw, sw);
     return round_pack(n, e, q, lo, precision(cw), cw, sw);
+}
+
+// Operands that are not both normal.
+[[gnu::noinline]] inline xfloat div_special(xfloat a, xfloat b, unsigned cw, unsigned& sw) {
+    const bool n = sign_of(a) != sign_of(b);
+    if (is_nan(a) || is_nan(b)) return nan2(a, b, sw);
+    if ((is_inf(a) && is_inf(b)) || (is_zero(a) && is_zero(b))) {
+        sw |= kIE;
+        return default_nan();
+    }
+    if (is_zero(b) && !is_inf(a)) {  // raised before, and instead of, a denormal operand
+        sw |= kZE;
+        return make(n, kExpMax, kTop);
+    }
+    if (is_denormal(a) || is_denormal(b)) sw |= kDE;
+    if (is_inf(a)) return make(n, kExpMax, kTop);
+    if (is_zero(a) || is_inf(b)) return make(n, 0, 0);
+    return div_finite(a, b, cw, sw);
+}
+
+}  // namespace detail
+
+[[gnu::always_inline]] inline xfloat div(xfloat a, xfloat b, unsigned cw, unsigned& sw) {
+    using namespace detail;
+    if (both_normal(bexp(a), bexp(b))) return div_finite(a, b, cw, sw);
+    return div_special(a, b, cw, sw);
 }
 
 inline xfloat sqrt(xfloat a, unsigned cw, unsigned& sw) {
@@ -531,11 +647,40 @@ inline xfloat from_double(double d, unsigned& sw) {
     return detail::make(n, e - 1023 + kBias, kTop | (f << 11));
 }
 
+namespace detail {
+
+// The store of a value in the double's normal range, below its largest
+// binade: the common case of to_double, with the same bits and flags.
+[[gnu::always_inline]] inline bool to_double_normal(xfloat a, unsigned cw, unsigned& sw, std::uint64_t& u) {
+    const int E = bexp(a) - kBias;
+    if (static_cast<unsigned>(E + 1022) >= 2045u) return false;  // -1022 <= E <= 1022
+    const bool n = sign_of(a);
+    std::uint64_t kept = a.sig >> 11;
+    const std::uint64_t f = a.sig << 53;
+    bool up;
+    const unsigned rc = cw & kRcMask;
+    if (rc == kRcNearest)
+        up = (f > kTop) | ((f == kTop) & (kept & 1));
+    else
+        up = (f != 0) & ((rc == kRcUp && !n) || (rc == kRcDown && n));
+    kept += up;  // 2^53 carries into the exponent field below, as it should
+    sw |= f != 0 ? kPE : 0;
+    u = (std::uint64_t(n) << 63) + (static_cast<std::uint64_t>(E + 1022) << 52) + kept;
+    return true;
+}
+
+}  // namespace detail
+
 // FST m64: rounds to 53 bits in the double's range under the rounding
 // direction, whatever the precision control says.
 inline double to_double(xfloat a, unsigned cw, unsigned& sw) {
     using namespace detail;
     std::uint64_t u;
+    if (to_double_normal(a, cw, sw, u)) {
+        double d;
+        std::memcpy(&d, &u, sizeof d);
+        return d;
+    }
     const std::uint64_t sign = std::uint64_t(sign_of(a)) << 63;
     if (is_nan(a)) {
         if (is_snan(a)) sw |= kIE;
@@ -577,7 +722,7 @@ inline double to_double(xfloat a, unsigned cw, unsigned& sw) {
 }
 
 // FILD: an integer, exactly.
-inline xfloat from_int(std::int64_t i) {
+constexpr xfloat from_int(std::int64_t i) {
     if (i == 0) return detail::make(false, 0, 0);
     const bool n = i < 0;
     const std::uint64_t m = n ? 0 - static_cast<std::uint64_t>(i) : static_cast<std::uint64_t>(i);
@@ -585,14 +730,10 @@ inline xfloat from_int(std::int64_t i) {
     return detail::make(n, kBias + 63 - s, m << s);
 }
 
-// A long double constant as the x87 holds it: the nearest 64-bit
-// significand.  Where long double is the x87 format this is its image;
-// where it is IEEE quadruple (ARM64, WebAssembly) the 113-bit value is
-// rounded to nearest.  A decimal literal is then rounded twice, which can
-// differ from rounding the decimal once only when the quadruple value lies
-// exactly half way between two 64-bit significands; the library's literals
-// are checked against their correctly rounded values in its tests.
-inline xfloat from_ldouble(long double v) {
+namespace detail {
+
+// The same from the bits of v (no floating-point operation), for run time.
+inline xfloat from_ldouble_bits(long double v) {
 #if LDBL_MANT_DIG == 64
     xfloat x;
     std::memcpy(&x.sig, &v, 8);
@@ -606,22 +747,67 @@ inline xfloat from_ldouble(long double v) {
     const std::uint64_t fhi = w[1] & ((std::uint64_t(1) << 48) - 1), flo = w[0];
     std::uint64_t m = (fhi << 15) | (flo >> 49);  // the top 63 fraction bits
     const std::uint64_t rest = flo & ((std::uint64_t(1) << 49) - 1), half = std::uint64_t(1) << 48;
-    if (e == kExpMax) return detail::make(n, e, kTop | m | ((fhi | flo) != 0 && m == 0));
+    if (e == kExpMax) return make(n, e, kTop | m | ((fhi | flo) != 0 && m == 0));
     if (rest > half || (rest == half && (m & 1))) ++m;
-    if (e == 0) return detail::make(n, (m >> 63) ? 1 : 0, m);  // no integer bit: a denormal
-    if (m >> 63) return detail::make(n, e + 1, kTop);          // rounded up to the next power of two
-    return detail::make(n, e, kTop | m);
+    if (e == 0) return make(n, (m >> 63) ? 1 : 0, m);  // no integer bit: a denormal
+    if (m >> 63) return make(n, e + 1, kTop);          // rounded up to the next power of two
+    return make(n, e, kTop | m);
 #elif LDBL_MANT_DIG == 53
-    unsigned sw = 0;
-    return from_double(static_cast<double>(v), sw);
+    std::uint64_t u;
+    std::memcpy(&u, &v, 8);
+    const bool n = u >> 63;
+    const int e = (u >> 52) & 0x7FF;
+    const std::uint64_t f = u & ((std::uint64_t(1) << 52) - 1);
+    if (e == 0x7FF) return make(n, kExpMax, kTop | (f << 11));
+    if (e == 0) return f == 0 ? make(n, 0, 0) : make(n, kBias - 1074 + 63 - clz64(f), f << clz64(f));
+    return make(n, e - 1023 + kBias, kTop | (f << 11));
 #else
 #error "unsupported long double format"
 #endif
 }
 
+}  // namespace detail
+
+// A long double value as the x87 holds it: rounded to the nearest 64-bit
+// significand.  Where long double is the x87 format this is exact; where it
+// is IEEE quadruple (ARM64, WebAssembly) a decimal literal is rounded twice,
+// to 113 bits by the compiler and to 64 bits here, which differs from
+// rounding the decimal once only when the 113-bit value lies exactly half way
+// between two 64-bit significands; the library's literals are checked
+// against their correctly rounded values in its tests.
+//
+// At compile time by exact operations only (scaling by powers of two,
+// splitting off the integer part), so that a constant converts the same
+// whatever the rounding mode; at run time from the bits.
+constexpr xfloat from_ldouble(long double v) {
+    if (!__builtin_is_constant_evaluated()) return detail::from_ldouble_bits(v);
+    const bool n = __builtin_copysignl(1.0L, v) < 0;
+    if (v != v) return detail::make(n, kExpMax, kTop | kQuiet);
+    long double a = n ? -v : v;
+    if (a == 0) return detail::make(n, 0, 0);
+    if (a > LDBL_MAX) return detail::make(n, kExpMax, kTop);
+    int e = 0;  // v = a 2^e with a brought into [1, 2)
+    while (a >= 0x1p64L) a *= 0x1p-64L, e += 64;
+    while (a >= 2) a *= 0.5L, ++e;
+    while (a < 0x1p-64L) a *= 0x1p64L, e -= 64;
+    while (a < 1) a *= 2, --e;
+    int biased = e + kBias;
+    const int shift = biased < 1 ? 1 - biased : 0;  // a denormal keeps fewer bits
+    if (shift > 65) return detail::make(n, 0, 0);    // below half the smallest denormal
+    long double s = a * 0x1p63L;
+    for (int i = 0; i < shift; ++i) s *= 0.5L;
+    const std::uint64_t m0 = static_cast<std::uint64_t>(s);
+    const long double frac = s - static_cast<long double>(m0);
+    std::uint64_t m = m0 + (frac > 0.5L || (frac == 0.5L && (m0 & 1)));
+    if (shift) return detail::make(n, (m >> 63) ? 1 : 0, m);  // or rounded up to the smallest normal
+    if (m == 0) m = kTop, ++biased;                           // rounded up to the next power of two
+    if (biased >= kExpMax) return detail::make(n, kExpMax, kTop);
+    return detail::make(n, biased, m);
+}
+
 // The constant loads.  The unit holds log2 e and ln 2 to 66 bits and rounds
 // them to 64 in the rounding direction: both round up to nearest.
-inline xfloat one() { return detail::make(false, kBias, kTop); }
+constexpr xfloat one() { return detail::make(false, kBias, kTop); }
 inline xfloat l2e(unsigned cw) {  // FLDL2E: 1.0111000101010100011101100101001010111...
     const unsigned rc = cw & kRcMask;
     const bool up = rc == kRcNearest || rc == kRcUp;

@@ -56,11 +56,11 @@ inline double tsat(double pv, unsigned cw) {
 
 // zyr_humspe: humidity ratio (kg/kg) from vapour pressure pv and total
 // pressure p (Pa).
-inline double humspe(double pv, double p) { return rd(0.62198L * pv / (ext(p) - pv)); }
+inline double humspe(double pv, double p) { return rd(0.62198L * ext(pv) / (ext(p) - pv)); }
 
 // zyr_enthalp: enthalpy (kJ/kg dry air) from dry air at 0 degC and liquid
 // water at 0 degC.
-inline double enthalp(double ts, double om) { return rd(1.006L * ts + (1.829L * ts + 2500) * om); }
+inline double enthalp(double ts, double om) { return rd(1.006L * ext(ts) + (1.829L * ext(ts) + 2500) * om); }
 
 // Moist-air relations, evaluated at working precision in exactly the order
 // written.  They return unrounded values; each caller rounds (rd) where it
@@ -68,29 +68,29 @@ inline double enthalp(double ts, double om) { return rd(1.006L * ts + (1.829L * 
 // every operation with its full 64-bit significand.
 
 // Vapour pressure (Pa) from humidity ratio om and total pressure p (Pa).
-inline ext pv_of_om(double om, double p) { return ext(om) * p / (0.62198L + om); }
+inline ext pv_of_om(double om, double p) { return ext(om) * p / (0.62198L + ext(om)); }
 
 // Humidity ratio from dry-bulb ts (degC) and enthalpy h (kJ/kg).
-inline ext om_of_tsh(double ts, double h) { return (ext(h) - 1.006L * ts) / (1.829L * ts + 2500); }
+inline ext om_of_tsh(double ts, double h) { return (ext(h) - 1.006L * ext(ts)) / (1.829L * ext(ts) + 2500); }
 
 // Dry-bulb temperature (degC) from humidity ratio om and enthalpy h.
-inline ext ts_of_omh(double om, double h) { return (ext(h) - 2500 * ext(om)) / (1.829L * om + 1.006L); }
+inline ext ts_of_omh(double om, double h) { return (ext(h) - 2500 * ext(om)) / (1.829L * ext(om) + 1.006L); }
 
 // Psychrometer relation: humidity ratio from dry bulb ts, wet bulb th and
 // the saturation humidity ratio ws at th.
 inline ext om_of_tsth(double ts, double th, double ws) {
-    return ws - (ext(ts) - th) * (1.829L * ws + 1.006L) / 2500;
+    return ws - (ext(ts) - th) * (1.829L * ext(ws) + 1.006L) / 2500;
 }
 
 // The psychrometer relation solved for the dry bulb.
 inline ext ts_of_omth(double om, double th, double ws) {
-    return (ext(ws) - om) * 2500 / (1.829L * ws + 1.006L) + th;
+    return (ext(ws) - om) * 2500 / (1.829L * ext(ws) + 1.006L) + th;
 }
 
 // Humidity ratio from dry bulb ts, specific volume v (m3/kg) and p (Pa);
 // the absolute temperature divides before the gas constant.
 inline ext om_of_tsv(double ts, double v, double p) {
-    return ext(p) * v / (273.15L + ts) / 461.24L - 0.62198L;
+    return ext(p) * v / (273.15L + ext(ts)) / 461.24L - 0.62198L;
 }
 
 // Specific volume (m3/kg dry air).
@@ -157,7 +157,7 @@ struct th_of_tsom_residual {  // wet bulb x of the state (ts, om)
     void at(double x, double& f, unsigned cw_) const { from_psat(x, psat(x, cw_), f); }
     void from_psat(double x, double ps, double& f) const {  // ps = psat(x)
         const double ws = humspe(ps, p);
-        rd_to(f, fabs((ext(ts) - x) - (ext(ws) - om) * 2500 / (1.829L * ws + 1.006L)));
+        rd_to(f, fabs((ext(ts) - x) - (ext(ws) - om) * 2500 / (1.829L * ext(ws) + 1.006L)));
     }
     void operator()(double x, double& f) const { at(x, f, cw); }
     double operator()(double x) const {
@@ -174,7 +174,7 @@ struct ts_of_hrh_residual {  // dry bulb x at relative humidity hr and enthalpy 
     void from_psat(double x, double ps, double& f) const {
         const double pv = rd(ext(ps) * hr);
         const double w = humspe(pv, p);
-        rd_to(f, fabs((ext(h) - 2500 * ext(w)) - ext(x) * (1.829L * w + 1.006L)));
+        rd_to(f, fabs((ext(h) - 2500 * ext(w)) - ext(x) * (1.829L * ext(w) + 1.006L)));
     }
     void operator()(double x, double& f) const { at(x, f, cw); }
     double operator()(double x) const {
@@ -191,7 +191,7 @@ struct ts_of_hrth_residual {  // dry bulb x at relative humidity hr, wet bulb th
     void from_psat(double x, double ps, double& f) const {
         const double pv = rd(ext(ps) * hr);
         const double w = humspe(pv, p);
-        rd_to(f, fabs((ext(th) - x) + (ext(ws) - w) * 2500 / (1.829L * ws + 1.006L)));
+        rd_to(f, fabs((ext(th) - x) + (ext(ws) - w) * 2500 / (1.829L * ext(ws) + 1.006L)));
     }
     void operator()(double x, double& f) const { at(x, f, cw); }
     double operator()(double x) const {
@@ -206,7 +206,7 @@ struct ts_of_hth_residual {  // dry bulb x at enthalpy h, wet bulb th
     // x, minus x; the sum with th is not rounded before x is subtracted.
     void operator()(double x, double& f) const {
         const double w = rd(om_of_tsh(x, h));
-        rd_to(f, fabs(((ext(ws) - w) * 2500 / (1.829L * ws + 1.006L) + th) - x));
+        rd_to(f, fabs(((ext(ws) - w) * 2500 / (1.829L * ext(ws) + 1.006L) + th) - x));
     }
     double operator()(double x) const {
         double f;

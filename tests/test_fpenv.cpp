@@ -1,12 +1,16 @@
 // The library under the caller's x87 environment: precision control,
 // rounding control, masked exceptions (IEEE default results, sticky flags
 // left for the caller) and unmasked exceptions (SIGFPE at the failing
-// operation, with the outputs written so far and nothing after).
+// operation, with the outputs written so far and nothing after).  Where the
+// library computes in software the same tests run under its own control
+// word and flags; there nothing traps, and the x87 unit's own register
+// stack is not involved.
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <thread>
 
 #include "testutil.h"
 #include "traps.h"
@@ -67,6 +71,9 @@ const PropCase kProps[] = {
     {"zyr_enthalp(25, 0.01)", zyr_enthalp, 25, 0.01},
 };
 
+#if defined(ZYR_AH_SOFT_X87)
+void raise_flags(std::uint16_t flags) { zyr_ah_set_status_flags(zyr_ah_get_status_flags() | flags); }
+#else
 // Sets sticky exception flags without raising anything: they are masked
 // under every control word used here.
 void raise_flags(std::uint16_t flags) {
@@ -77,14 +84,22 @@ void raise_flags(std::uint16_t flags) {
     env.sw |= flags;
     __asm__ volatile("fldenv %0" : : "m"(env));
 }
+#endif
 
-// FNSTENV masks every exception after storing; the FLDCW undoes that.
+// The x87 unit's tag word: all ones when its register stack is empty, as
+// every call must leave it (in the software build too, which must not use
+// it at all).  FNSTENV masks every exception after storing; the FLDCW
+// undoes that.
 std::uint16_t tag_word() {
+#if defined(__x86_64__) || defined(__i386__)
     struct {
         std::uint32_t cw, sw, tw, rest[4];
     } env;
     __asm__ volatile("fnstenv %0\n\tfldcw %0" : "+m"(env));
     return static_cast<std::uint16_t>(env.tw);
+#else
+    return 0xFFFF;  // no x87 unit
+#endif
 }
 
 // ---------------------------------------------------------------------------
@@ -416,6 +431,7 @@ constexpr std::uint16_t kOnlyZE = kCw64 & ~kZE;
 // so code whose failing operation is its last one returns normally.  FISTP
 // of a NaN fails (invalid operation) and empties the stack.
 TEST(FpEnvTraps, HarnessTellsATrapFromAPendingException) {
+    if (!kX87) GTEST_SKIP() << "the software unit never traps (FpEnvSoftware covers it)";
     const long double nan = std::numeric_limits<long double>::quiet_NaN();
     const std::uint16_t before = get_cw();
     std::int32_t sink = 0;
@@ -434,6 +450,7 @@ TEST(FpEnvTraps, HarnessTellsATrapFromAPendingException) {
 }
 
 TEST(FpEnvTraps, PropertyFunctionsTrapAtTheFailingOperation) {
+    if (!kX87) GTEST_SKIP() << "the software unit never traps (FpEnvSoftware covers it)";
     struct Row {
         const char* name;
         double (*f)(double, double);
@@ -480,6 +497,7 @@ TEST(FpEnvTraps, PropertyFunctionsTrapAtTheFailingOperation) {
 // A calculator stops at the failing step: outputs written before it keep
 // their new values, that step and everything after it write nothing.
 TEST(FpEnvTraps, CalculatorsStopAtTheFailingStep) {
+    if (!kX87) GTEST_SKIP() << "the software unit never traps (FpEnvSoftware covers it)";
     using Want = std::array<std::optional<double>, 7>;  // nullopt: untouched
     const std::nullopt_t no = std::nullopt;
     struct Row {
@@ -545,5 +563,89 @@ TEST(FpEnvTraps, CalculatorsStopAtTheFailingStep) {
         }
     }
 }
+
+// ---------------------------------------------------------------------------
+// The software unit's own control word and flags: per thread, and with
+// exceptions that never trap.
+
+#if defined(ZYR_AH_SOFT_X87)
+
+// Unmasked exceptions give what the masked ones give, result and flags:
+// the masks are kept in the word but have no effect.
+TEST(FpEnvSoftware, UnmaskedExceptionsGiveTheMaskedResults) {
+    const struct Row {
+        const char* name;
+        double (*f)(double, double);
+        double a, b;
+    } rows[] = {
+        {"tsat(0)", [](double x, double) { return zyr_tsat(x); }, 0, 0},
+        {"tsat(-5)", [](double x, double) { return zyr_tsat(x); }, -5, 0},
+        {"psat(NaN)", [](double x, double) { return zyr_psat(x); }, kNaN, 0},
+        {"psat(+inf)", [](double x, double) { return zyr_psat(x); }, kInf, 0},
+        {"psat(-272.67)", [](double x, double) { return zyr_psat(x); }, -272.67, 0},
+        {"psat(-279.3)", [](double x, double) { return zyr_psat(x); }, -279.3, 0},
+        {"humspe(p, p)", zyr_humspe, kP, kP},
+        {"humspe(0, 0)", zyr_humspe, 0, 0},
+    };
+    for (const std::uint16_t traps : {kCw64Traps, kCw53Traps, std::uint16_t(kCw64 & ~0x3F)}) {
+        const std::uint16_t masked = traps | 0x3F;
+        for (const Row& r : rows) {
+            SCOPED_TRACE(testing::Message() << r.name << " cw=" << std::hex << traps);
+            double want = 0, got = 0;
+            const Outcome m = under_cw(masked, [&] { want = r.f(r.a, r.b); });
+            const Outcome u = under_cw(traps, [&] { got = r.f(r.a, r.b); });
+            EXPECT_TRUE(same(got, want));
+            EXPECT_EQ(u.sw, m.sw);
+            EXPECT_NE(u.sw & (kIE | kZE | kOE), 0) << "no exception raised: the row tests nothing";
+            EXPECT_EQ(u.cw, traps) << "the masks were changed";
+        }
+    }
+    // A calculator runs to its end: all seven outputs of zyr_tshr(25, 0)
+    // are written, where the x87 unit stops at the dew point.
+    Slots s = sentinels();
+    const Outcome o = under_cw(kCw64Traps, [&] { call(zyr_tshr, 25, 0, kP, s); });
+    EXPECT_EQ(o.sw & (kIE | kZE | kOE), kZE | kIE);
+    EXPECT_TRUE(std::isnan(s[TR]));
+    EXPECT_TRUE(std::isfinite(s[TH]));
+}
+
+// Each thread has its own word and flags, and a new thread starts with
+// 64-bit precision, round to nearest, everything masked and no flags.
+TEST(FpEnvSoftware, ControlWordAndFlagsArePerThread) {
+    ScopedCw here(kCw53 | kRcUp);
+    zyr_ah_set_status_flags(kPE | kOE);
+    unsigned there_cw = 0, there_sw = 1;
+    double there_psat = 0, there_psat53 = 0;
+    std::thread t([&] {
+        there_cw = zyr_ah_get_control_word();
+        there_sw = zyr_ah_get_status_flags();
+        there_psat = zyr_psat(0);
+        zyr_ah_set_control_word(kCw53);
+        there_psat53 = zyr_psat(0);
+        zyr_ah_set_status_flags(0);
+    });
+    t.join();
+    EXPECT_EQ(there_cw, 0x037Fu);
+    EXPECT_EQ(there_sw, 0u);
+    EXPECT_TRUE(same(there_psat, 611.2234388984114));
+    EXPECT_TRUE(same(there_psat53, 611.2234388984109));
+    EXPECT_EQ(get_cw(), kCw53 | kRcUp) << "another thread's word reached this one";
+    EXPECT_EQ(zyr_ah_get_status_flags(), unsigned(kPE | kOE)) << "another thread cleared this one's flags";
+}
+
+// What is set is what is read back: the low 16 bits of the word, the six
+// flag bits.
+TEST(FpEnvSoftware, SetAndGet) {
+    const std::uint16_t saved = get_cw();
+    zyr_ah_set_control_word(0x1E72u | 0xABCD0000u);
+    EXPECT_EQ(zyr_ah_get_control_word(), 0x1E72u);
+    zyr_ah_set_status_flags(0xFFFFu);
+    EXPECT_EQ(zyr_ah_get_status_flags(), 0x3Fu);
+    zyr_ah_set_status_flags(0);
+    EXPECT_EQ(zyr_ah_get_status_flags(), 0u);
+    set_cw(saved);
+}
+
+#endif
 
 }  // namespace

@@ -278,7 +278,11 @@ TEST(SoftMath, SpecialOperands) {
 TEST(SoftMath, Ln10TableIsTheRoundedLogarithmOfTen) {
     Reference ref;
     for (int rc = 0; rc < 4; ++rc) {
+#if ZYR_AH_X87
         const Ext80 table = ext80(zyr::kLn10[rc]);
+#else  // the software unit's table, converted from its literals at compile time
+        const Ext80 table = zyr::soft::as_ext80(zyr::kLn10[rc].bits());
+#endif
         Ext80 computed{};
         ASSERT_TRUE(zyr::ln_ext(0x4024000000000000u, Rc(rc), computed));
         EXPECT_TRUE(same(table, computed)) << kRcName[rc];
@@ -370,7 +374,9 @@ TEST(SoftMath, FastPathsStayWithinTheirErrorBounds) {
 // ---------------------------------------------------------------------------
 // The exponential's integer tail (FRNDINT, FSUB, +1 at the caller's
 // precision, FSCALE) gives what the x87 instructions give around the same
-// F2XM1 step, under every precision and rounding setting.
+// F2XM1 step, under every precision and rounding setting.  (The x87 build's
+// sequence; test_soft_x87.cpp compares the software unit's with it.)
+#if ZYR_AH_X87
 
 struct Tail {
     bool integer, integer_double;  // the integer tails answered
@@ -434,6 +440,8 @@ TEST(SoftMath, ExponentialTailMatchesTheX87Sequence) {
         }
     }
 }
+
+#endif  // ZYR_AH_X87
 
 // ---------------------------------------------------------------------------
 // Every table entry is its exact value rounded to nearest, as MPFR has it.

@@ -1,5 +1,7 @@
 // Helpers shared by the tests: x87 control words, exact comparison of
-// doubles with a readable report, hex-float literals.
+// doubles with a readable report, hex-float literals.  Where the library
+// computes in software (ZYR_AH_SOFT_X87), the control word the tests set and
+// read is the library's own, so the same tests run against either unit.
 #ifndef ZYR_AH_TESTUTIL_H
 #define ZYR_AH_TESTUTIL_H
 
@@ -27,6 +29,18 @@ constexpr std::uint16_t kCw53 = 0x027F;
 // Rounding-control field values (bits 10-11).
 constexpr std::uint16_t kRcNearest = 0x0000, kRcDown = 0x0400, kRcUp = 0x0800, kRcZero = 0x0C00;
 
+#if defined(ZYR_AH_SOFT_X87)
+constexpr bool kX87 = false;  // the library's arithmetic is in software
+
+inline std::uint16_t get_cw() { return static_cast<std::uint16_t>(zyr_ah_get_control_word()); }
+
+inline void set_cw(std::uint16_t cw) {
+    zyr_ah_set_status_flags(0);
+    zyr_ah_set_control_word(cw);
+}
+#else
+constexpr bool kX87 = true;
+
 inline std::uint16_t get_cw() {
     std::uint16_t cw;
     __asm__ volatile("fnstcw %0" : "=m"(cw));
@@ -36,6 +50,7 @@ inline std::uint16_t get_cw() {
 inline void set_cw(std::uint16_t cw) {
     __asm__ volatile("fnclex\n\tfldcw %0" : : "m"(cw) : "memory");
 }
+#endif
 
 // Runs a block under a control word and restores the previous one, also
 // when an assertion inside returns early.

@@ -8,6 +8,10 @@
 // non-waiting FNSTSW before anything else touches the unit, so exception
 // flags the block left behind (raised under a mask, or pending for a trap
 // that has not fired yet) are reported rather than lost.
+//
+// Where the library computes in software (ZYR_AH_SOFT_X87) nothing traps:
+// the block runs under the library's own control word and the outcome
+// reports the flags it raised there.
 #ifndef ZYR_AH_TRAPS_H
 #define ZYR_AH_TRAPS_H
 
@@ -15,7 +19,10 @@
 #include <csignal>
 #include <cstdint>
 #include <type_traits>
+
+#if !defined(ZYR_AH_SOFT_X87)
 #include <ucontext.h>
+#endif
 
 #include "testutil.h"
 
@@ -42,6 +49,18 @@ struct Outcome {
 
 namespace detail {
 
+#if defined(ZYR_AH_SOFT_X87)
+inline Outcome run(std::uint16_t cw, void (*fn)(void*), void* ctx) {
+    const std::uint16_t saved = get_cw();
+    Outcome o;
+    set_cw(cw);
+    fn(ctx);
+    o.sw = static_cast<std::uint16_t>(zyr_ah_get_status_flags());
+    o.cw = get_cw();
+    set_cw(saved);
+    return o;
+}
+#else
 inline sigjmp_buf trap_env;
 inline Outcome trap_seen;
 
@@ -79,6 +98,7 @@ inline Outcome run(std::uint16_t cw, void (*fn)(void*), void* ctx) {
     sigaction(SIGFPE, &old, nullptr);
     return trap_seen;
 }
+#endif
 
 }  // namespace detail
 

@@ -413,30 +413,37 @@ u64 constants_differ() {
 // The library's long double literals, each as its decimal value correctly
 // rounded to a 64-bit significand.  On x86 the compiler's own conversion
 // checks the table; elsewhere the table checks the conversion from the
-// platform's long double.
+// platform's long double, both the one at compile time (the library's
+// constants) and the one at run time.
 struct Literal {
     long double v;
+    xfloat at_compile_time;
     std::uint16_t se;
     u64 sig;
 };
+#define LITERAL(v, se, sig) {v, xf::from_ldouble(v), se, sig}
 constexpr Literal kLiterals[] = {
-    {0.62198L, 0x3FFE, 0x9F3A14CEC41DD1A2ull}, {1.006L, 0x3FFF, 0x80C49BA5E353F7CFull},
-    {1.829L, 0x3FFF, 0xEA1CAC083126E979ull},   {461.24L, 0x4007, 0xE69EB851EB851EB8ull},
-    {273.15L, 0x4007, 0x8893333333333333ull},  {2.7862L, 0x4000, 0xB25119CE075F6FD2ull},
-    {7.5526L, 0x4001, 0xF1AEE631F8A0902Eull},  {239.21L, 0x4006, 0xEF35C28F5C28F5C3ull},
-    {9.7561L, 0x4002, 0x9C18FC504816F007ull},  {272.67L, 0x4007, 0x8855C28F5C28F5C3ull},
-    {1e-7L, 0x3FE7, 0xD6BF94D5E57A42BCull},    {10.0L, 0x4002, 0xA000000000000000ull},
-    {-0.0L, 0x8000, 0},                        {1.0L / 3, 0x3FFD, 0xAAAAAAAAAAAAAAABull},
+    LITERAL(0.62198L, 0x3FFE, 0x9F3A14CEC41DD1A2ull), LITERAL(1.006L, 0x3FFF, 0x80C49BA5E353F7CFull),
+    LITERAL(1.829L, 0x3FFF, 0xEA1CAC083126E979ull),   LITERAL(461.24L, 0x4007, 0xE69EB851EB851EB8ull),
+    LITERAL(273.15L, 0x4007, 0x8893333333333333ull),  LITERAL(2.7862L, 0x4000, 0xB25119CE075F6FD2ull),
+    LITERAL(7.5526L, 0x4001, 0xF1AEE631F8A0902Eull),  LITERAL(239.21L, 0x4006, 0xEF35C28F5C28F5C3ull),
+    LITERAL(9.7561L, 0x4002, 0x9C18FC504816F007ull),  LITERAL(272.67L, 0x4007, 0x8855C28F5C28F5C3ull),
+    LITERAL(1e-7L, 0x3FE7, 0xD6BF94D5E57A42BCull),    LITERAL(10.0L, 0x4002, 0xA000000000000000ull),
+    LITERAL(-0.0L, 0x8000, 0),                        LITERAL(1.0L / 3, 0x3FFD, 0xAAAAAAAAAAAAAAABull),
 };
+#undef LITERAL
 
 u64 literals_differ() {
     u64 diffs = 0;
     for (const Literal& l : kLiterals) {
-        const xfloat x = xf::from_ldouble(l.v);
-        if (x.se != l.se || x.sig != l.sig) {
-            ++diffs;
-            std::printf("literal %.21Lg:", l.v);
-            show("got", x), show("want", make(l.se >> 15, l.se & 0x7FFF, l.sig)), std::printf("\n");
+        const xfloat both[2] = {xf::from_ldouble(l.v), l.at_compile_time};
+        for (int k = 0; k < 2; ++k) {
+            const xfloat x = both[k];
+            if (x.se != l.se || x.sig != l.sig) {
+                ++diffs;
+                std::printf("literal %.21Lg (%s):", l.v, k ? "compile time" : "run time");
+                show("got", x), show("want", make(l.se >> 15, l.se & 0x7FFF, l.sig)), std::printf("\n");
+            }
         }
     }
     return diffs;
@@ -512,7 +519,7 @@ int main(int argc, char** argv) {
                 HAVE_X87 ? "against the x87 unit" : "checksums only (no x87 unit here)", chunks * kChunk,
                 threads);
     const u64 ldiffs = literals_differ();
-    std::printf("%-12s %12zu ops  %" PRIu64 " differences\n", "literals", std::size(kLiterals), ldiffs);
+    std::printf("%-12s %12zu ops  %" PRIu64 " differences\n", "literals", 2 * std::size(kLiterals), ldiffs);
     bool ok = ldiffs == 0;
 #if HAVE_X87
     const u64 cdiffs = constants_differ();

@@ -22,14 +22,21 @@
  *   --dump FILE     writes every call in full as text (inputs, status,
  *                   outputs in hex), to diff between targets.
  *   --show SPEC...  prints the given calls in full, e.g. zyr_psat:037F:17.
- * Exit code 0 on success, 1 on a difference, 2 on a usage or I/O error. */
+ * Exit code 0 on success, 1 on a difference, 2 on a usage or I/O error.
+ *
+ * Built with ZYR_IDENTITY_LINKED, the program is linked with the library
+ * (WebAssembly has no dynamic loading) and takes no LIBRARY argument; where
+ * the library computes in software (ZYR_AH_SOFT_X87) it sets the library's
+ * own control word instead of the x87's. */
 #include <inttypes.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <time.h>
 
-#ifdef _WIN32
+#if defined(ZYR_IDENTITY_LINKED)
+#include "zyr_ah.h"
+#elif defined(_WIN32)
 #include <windows.h>
 #else
 #include <dlfcn.h>
@@ -55,6 +62,14 @@ static const uint16_t cws[2] = {0x037F, 0x027F};
 #define NCW 2
 #define MAGIC 0x3144495f4841595aULL /* "ZYAH_ID1" */
 
+#if defined(ZYR_AH_SOFT_X87)
+static void set_cw(uint16_t cw) {
+  zyr_ah_set_status_flags(0);
+  zyr_ah_set_control_word(cw);
+}
+
+static uint16_t get_cw(void) { return (uint16_t)zyr_ah_get_control_word(); }
+#else
 static void set_cw(uint16_t cw) { __asm__ volatile("fnclex\n\tfldcw %0" : : "m"(cw) : "memory"); }
 
 static uint16_t get_cw(void) {
@@ -62,6 +77,7 @@ static uint16_t get_cw(void) {
   __asm__ volatile("fnstcw %0" : "=m"(cw));
   return cw;
 }
+#endif
 
 static uint64_t bits(double x) {
   uint64_t u;
@@ -154,6 +170,18 @@ static void inputs(uint64_t seed, unsigned ordinal, uint64_t i, double *a, doubl
  * Calls. */
 static void *fns[20];
 
+#if defined(ZYR_IDENTITY_LINKED)
+static int load(const char *path) {
+  (void)path;
+  void *const linked[20] = {NULL, (void *)zyr_tshr, (void *)zyr_tstr, (void *)zyr_tsth, (void *)zyr_tsom,
+                            (void *)zyr_tsh, (void *)zyr_hrom, (void *)zyr_hrh, (void *)zyr_hrtr, (void *)zyr_hrth,
+                            (void *)zyr_omh, (void *)zyr_omth, (void *)zyr_htr, (void *)zyr_hth, (void *)zyr_trth,
+                            (void *)zyr_psat, (void *)zyr_tsat, (void *)zyr_humspe, (void *)zyr_enthalp,
+                            (void *)zyr_tsv};
+  memcpy(fns, linked, sizeof fns);
+  return 1;
+}
+#else
 static int load(const char *path) {
 #ifdef _WIN32
   HMODULE lib = LoadLibraryA(path);
@@ -181,6 +209,7 @@ static int load(const char *path) {
   }
   return 1;
 }
+#endif
 
 /* Runs one call under the control word already set; the double result of a
  * property function goes to out[0], the untouched pattern everywhere else. */
@@ -360,7 +389,13 @@ static const char *const kind_name[3] = {"zyr_psat/zyr_tsat", "zyr_humspe/zyr_en
 int main(int argc, char **argv) {
   setvbuf(stdout, NULL, _IONBF, 0);
   struct run run = {.seed = 1, .size = 1000, .io_ok = 1};
+#if defined(ZYR_IDENTITY_LINKED)
+  const char *lib = "the linked library", *digests_path = NULL, *dump_path = NULL;
+#define LIBRARY_ARG ""
+#else
   const char *lib = NULL, *digests_path = NULL, *dump_path = NULL;
+#define LIBRARY_ARG " LIBRARY"
+#endif
   int show_from = 0;
   for (int k = 1; k < argc; k++) {
     if (!strcmp(argv[k], "--size") && k + 1 < argc) run.size = strtoull(argv[++k], NULL, 10);
@@ -373,7 +408,7 @@ int main(int argc, char **argv) {
     else lib = NULL, k = argc;
   }
   if (!lib || (digests_path && run.against_path)) {
-    fprintf(stderr, "usage: zyr-ah-identity LIBRARY [--size N] [--seed S] [--digests FILE | --against FILE]\n"
+    fprintf(stderr, "usage: zyr-ah-identity" LIBRARY_ARG " [--size N] [--seed S] [--digests FILE | --against FILE]\n"
                     "                       [--dump FILE] [--show EXPORT:CW:INDEX...]\n");
     return 2;
   }

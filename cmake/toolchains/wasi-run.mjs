@@ -1,10 +1,15 @@
 // Runs a wasm32-wasi program under Node.js's WASI with the current
-// directory preopened: node wasi-run.mjs prog.wasm [args...]
+// directory preopened, and the directory of every absolute path among the
+// arguments, so that both kinds of path reach their files:
+// node wasi-run.mjs prog.wasm [args...]
 import { readFile } from 'node:fs/promises';
+import { dirname } from 'node:path';
 import { argv, env, exit } from 'node:process';
 import { WASI } from 'node:wasi';
 
-const options = { version: 'preview1', args: argv.slice(2), env, preopens: { '.': '.' }, returnOnExit: true };
+const preopens = { '.': '.' };
+for (const a of argv.slice(3)) if (a.startsWith('/')) preopens[dirname(a)] = dirname(a);
+const options = { version: 'preview1', args: argv.slice(2), env, preopens, returnOnExit: true };
 let wasi;
 try {
   wasi = new WASI(options);

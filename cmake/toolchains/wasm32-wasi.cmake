@@ -13,8 +13,12 @@ find_program(CMAKE_CXX_COMPILER NAMES clang++-14 clang++ REQUIRED)
 set(CMAKE_C_COMPILER_TARGET ${ZYR_TRIPLE})
 set(CMAKE_CXX_COMPILER_TARGET ${ZYR_TRIPLE})
 # The one rounding mode of WebAssembly is what -frounding-math then assumes.
+# wasm32 has no 64x64-bit product wider than 64 bits, so __int128 arithmetic
+# is library calls; the library's 32-bit products serve as well, and avoid
+# Debian's 128-bit division in compiler-rt, which is built with a stack
+# protector that wasi-libc does not provide (__stack_chk_guard).
 set(CMAKE_C_FLAGS_INIT "-Wno-unsupported-floating-point-opt")
-set(CMAKE_CXX_FLAGS_INIT "-fno-exceptions -Wno-unsupported-floating-point-opt")
+set(CMAKE_CXX_FLAGS_INIT "-fno-exceptions -Wno-unsupported-floating-point-opt -DZYR_AH_NO_INT128")
 list(APPEND CMAKE_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR})  # Platform/WASI.cmake
 
 find_program(ZYR_NODE NAMES node nodejs REQUIRED)
