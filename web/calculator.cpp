@@ -50,11 +50,14 @@ Units units_of(int flags) {
 }
 
 // The precision of the extended arithmetic: 64 bits, or 53 as on a 32-bit
-// Windows host, whose threads start so.  A build without an x87 unit cannot
-// set it yet: the library's software x87 unit, whose control word a setter
-// outside the nineteen functions is to set, is still to come.  Until then
-// this build computes at 64 bits only, and says so.
+// Windows host, whose threads start so.  Without an x87 unit it is the
+// library's own control word (one for the module: WebAssembly has no
+// threads here), which zyr_web_set_precision sets before each computation.
+#ifdef ZYR_AH_SOFT_X87
+constexpr bool kCanSet53 = true;
+#else
 constexpr bool kCanSet53 = false;
+#endif
 int precision = 64;  // the lines of the chart depend on it
 
 // A JSON text written in order: values, and keys of objects.
@@ -174,6 +177,9 @@ EXPORT(zyr_web_result_size) size_t zyr_web_result_size() { return result.size();
 // computation; false where this build cannot compute at it.
 EXPORT(zyr_web_set_precision) bool zyr_web_set_precision(int bits) {
     if (bits != 64 && !(bits == 53 && kCanSet53)) return false;
+#ifdef ZYR_AH_SOFT_X87
+    zyr_ah_set_control_word(bits == 53 ? 0x027F : 0x037F);  // 0x037F: as the unit starts
+#endif
     precision = bits;
     return true;
 }

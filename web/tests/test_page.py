@@ -195,21 +195,30 @@ class Fenv(ctypes.Structure):
 def library_state(state, control_word):
     """The seven properties of an SI state from the native library's
     calculator under an x87 control word (0x27f: 53 bits, as Windows starts
-    its threads), in 17 digits as the tool writes them."""
+    its threads), in 17 digits as the tool writes them.  A library built with
+    the software x87 unit (ZYR_AH_PORTABLE) takes the word through its own
+    setter instead."""
     libm, lib = ctypes.CDLL(ctypes.util.find_library("m")), ctypes.CDLL(LIB)
     f = getattr(lib, "zyr_" + state.pair)
     f.argtypes = [ctypes.c_double] * 3 + [ctypes.POINTER(ctypes.c_double)] * 7
     f.restype = ctypes.c_int32
     out = [ctypes.c_double() for _ in SYMBOLS]
-    saved, env = Fenv(), Fenv()
-    libm.fegetenv(ctypes.byref(saved))
-    libm.fegetenv(ctypes.byref(env))
-    env.control_word = control_word
-    libm.fesetenv(ctypes.byref(env))
+    set_cw = getattr(lib, "zyr_ah_set_control_word", None)
+    if set_cw is None:
+        saved, env = Fenv(), Fenv()
+        libm.fegetenv(ctypes.byref(saved))
+        libm.fegetenv(ctypes.byref(env))
+        env.control_word = control_word
+        libm.fesetenv(ctypes.byref(env))
+    else:
+        set_cw(control_word)
     try:
         status = f(float(state.a), float(state.b), float(state.p), *[ctypes.byref(x) for x in out])
     finally:
-        libm.fesetenv(ctypes.byref(saved))
+        if set_cw is None:
+            libm.fesetenv(ctypes.byref(saved))
+        else:
+            set_cw(0x37F)
     assert status == -1, state
     return {s: "%.17g" % x.value for s, x in zip(SYMBOLS, out)}
 
@@ -611,17 +620,21 @@ class Precision(Page):
     def test_53_bits_give_the_32_bit_host_numbers(self):
         self.load()
         if not self.info["precision53"]:
-            self.skipTest("53 bits need the library's control-word setter in the WebAssembly build, "
-                          "which it does not have yet")
+            self.skipTest("this build cannot set the precision")
         self.tick("bits53")
-        differ = 0
+        differing = []
         for state in [s for s in STATES if s.system == "si" and not s.altitude] + [State("tshr", "0", "1")]:
             with self.subTest(state=state):
                 self.enter(state, more=False)
                 got, want = self.values(), library_state(state, 0x27F)
                 self.assertEqual(got, want)
-                differ += got != library_state(state, 0x37F)
-        self.assertGreater(differ, 0, "no state differs between 53 and 64 bits")
+                if got != library_state(state, 0x37F):
+                    differing.append(state)
+        self.assertGreater(len(differing), 0, "no state differs between 53 and 64 bits")
+        # Switched off, the page is back at 64 bits.
+        self.tick("bits53", False)
+        self.enter(differing[0], more=False)
+        self.assertEqual(self.values(), library_state(differing[0], 0x37F))
 
 
 if __name__ == "__main__":
