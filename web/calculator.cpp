@@ -12,7 +12,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <type_traits>
 #include <vector>
 
 #include "batch.h"
@@ -21,7 +20,6 @@
 #include "messages.h"
 #include "numbers.h"
 #include "state.h"
-#include "x87.h"
 
 #define EXPORT(name) extern "C" __attribute__((export_name(#name)))
 
@@ -30,11 +28,6 @@ namespace {
 using namespace zyr_tool;
 using zyr_units::Kind;
 using zyr_units::Units;
-
-// The library gives the x87 unit's bits where its working type is the x87's
-// own extended format or the software model of it; the plain long double of
-// other targets is approximate in the last digits.
-constexpr bool kExact = ZYR_AH_X87 || !std::is_same_v<zyr::ext, long double>;
 
 // The page's unit flags.
 constexpr int kIp = 1, kGrains = 2, kInHg = 4;
@@ -186,14 +179,12 @@ EXPORT(zyr_web_set_precision) bool zyr_web_set_precision(int bits) {
 
 // What the page shows around the numbers, in the units of the flags: the
 // pairs with their inputs, the columns of a state, the pressure's and the
-// altitude's units; whether this build gives the x87's bits and can compute
-// at 53 bits.
+// altitude's units; whether this build can compute at 53 bits.
 EXPORT(zyr_web_info) const char *zyr_web_info(int units) {
     const Units u = units_of(units);
     Json j;
     j.open('{');
     j.key("version").str(ZYR_AH_VERSION);
-    j.key("exact").boolean(kExact);
     j.key("precision53").boolean(kCanSet53);
     const auto column = [&](const Column &c) {
         j.open('{').key("sym").str(c.sym).key("name").str(c.name);

@@ -434,11 +434,8 @@
     fillPairs();
     readAddress();
     label();
-    $('build').textContent = `zyr_ah ${info.version}, compiled to WebAssembly. ` + (info.exact
-      ? "It gives the x87 unit's bits, as the library's DLL does."
-      : "This build computes with its target's own long double, not the x87's extended format: the last " +
-        "digits may differ from those of the library's DLL.");
-    document.body.dataset.exact = info.exact ? '1' : '0';
+    $('build').textContent = `zyr_ah ${info.version}, compiled to WebAssembly. ` +
+      "It gives the x87 unit's bits, as the library's DLL does.";
     document.body.dataset.precision53 = info.precision53 ? '1' : '0';
     compute();
 

@@ -98,7 +98,7 @@ class Page(unittest.TestCase):
         self.elements = {}
         WebDriverWait(self.driver, 60).until(lambda d: self.js("return document.body.dataset.charts"))
         self.info = self.js("""const d = document.body.dataset;
-                               return {exact: d.exact === '1', precision53: d.precision53 === '1'}""")
+                               return {precision53: d.precision53 === '1'}""")
         return self.js("""return [performance.getEntriesByName('zyr-ah:first-result')[0].startTime,
                                   performance.getEntriesByName('zyr-ah:first-chart')[0].startTime]""")
 
@@ -224,29 +224,13 @@ def library_state(state, control_word):
 
 
 class Numbers(Page):
-    """The page's numbers against a reference's: the same text where the
-    page's library gives the x87 unit's bits (info.exact); where it computes
-    with its target's own long double, within what the searches leave, and
-    counted."""
-
-    def setUp(self):
-        self.same = self.compared = 0
-
-    def tearDown(self):
-        if self.compared and not self.info["exact"]:
-            print(f"\n  {self.id()}: approximate build: {self.same} of {self.compared} numbers "
-                  "are the reference's text", file=sys.stderr)
+    """The page's numbers against a reference's: the same text, since the
+    page's library gives the x87 unit's bits."""
 
     def assert_numbers(self, got, want, what):
         self.assertEqual(sorted(got), sorted(want), what)
         for sym, text in want.items():
-            self.compared += 1
-            self.same += got[sym] == text
-            if self.info["exact"]:
-                self.assertEqual(got[sym], text, f"{what}: {sym}")
-            else:
-                self.assertTrue(math.isclose(float(got[sym]), float(text), rel_tol=1e-8, abs_tol=1e-12),
-                                f"{what}: {sym} is {got[sym]}, the reference {text}")
+            self.assertEqual(got[sym], text, f"{what}: {sym}")
 
 
 # ---- The groups ---------------------------------------------------------------
