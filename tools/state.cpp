@@ -1,6 +1,6 @@
 #include "state.h"
 
-#include <vector>
+#include <algorithm>
 
 #include "checks.h"
 #include "zyr_ah_internal.h"
@@ -130,20 +130,26 @@ void complete(const Pair &pair, const double in[2], double p, const Settings &s,
 
 void complete(const Pair &pair, size_t n, const double *in, size_t stride, const double *p, const Settings &s,
               Outcome *o) {
-    std::vector<double> a(n), b(n), x(7 * n);
-    std::vector<int32_t> status(n);
-    for (size_t i = 0; i < n; i++) a[i] = in[i * stride], b[i] = in[i * stride + 1];
-    double *const cols[7] = {&x[0], &x[n], &x[2 * n], &x[3 * n], &x[4 * n], &x[5 * n], &x[6 * n]};
-    zyr::batch(pair.calc, n, a.data(), b.data(), p, cols, status.data());
-    for (size_t i = 0; i < n; i++) {
-        o[i].reset();
-        check_inputs(pair, in + i * stride, p[i], s.units, o[i]);
-        if (s.strict && !o[i].domain.empty()) {
-            fail_strictly(o[i]);
-            continue;
+    constexpr size_t kBlock = 256;  // on the stack: nothing allocated a line
+    for (size_t at = 0; at < n; at += kBlock) {
+        const size_t m = std::min(kBlock, n - at);
+        double a[kBlock], b[kBlock], x[7][kBlock];
+        int32_t status[kBlock];
+        for (size_t i = 0; i < m; i++) a[i] = in[(at + i) * stride], b[i] = in[(at + i) * stride + 1];
+        double *const cols[7] = {x[0], x[1], x[2], x[3], x[4], x[5], x[6]};
+        zyr::batch(pair.calc, m, a, b, p + at, cols, status);
+        for (size_t i = 0; i < m; i++) {
+            const double *given = in + (at + i) * stride;
+            Outcome &oi = o[at + i];
+            oi.reset();
+            check_inputs(pair, given, p[at + i], s.units, oi);
+            if (s.strict && !oi.domain.empty()) {
+                fail_strictly(oi);
+                continue;
+            }
+            for (int k = 0; k < 7; k++) oi.x[k] = x[k][i];
+            finish(pair, given, p[at + i], s, status[i], oi);
         }
-        for (int k = 0; k < 7; k++) o[i].x[k] = cols[k][i];
-        finish(pair, in + i * stride, p[i], s, status[i], o[i]);
     }
 }
 
