@@ -1,9 +1,6 @@
 #include "state.h"
 
-#include <algorithm>
-
 #include "checks.h"
-#include "zyr_ah_internal.h"
 
 namespace zyr_tool {
 
@@ -103,10 +100,7 @@ void fail_strictly(Outcome &o) {
     o.domain.clear();
 }
 
-namespace {
-
-// The rest of complete() once the library has answered status for o.x.
-void finish(const Pair &pair, const double in[2], double p, const Settings &s, int32_t status, Outcome &o) {
+void complete_from(const Pair &pair, const double in[2], double p, const Settings &s, int32_t status, Outcome &o) {
     if (status == ZYR_AH_FAIL) {
         o.status = Status::fail;
         (o.error = "no state (status 0): ") += pair.fail_reason;
@@ -118,39 +112,12 @@ void finish(const Pair &pair, const double in[2], double p, const Settings &s, i
     if (!o.range.empty()) o.status = Status::out_of_range;
 }
 
-}  // namespace
-
 void complete(const Pair &pair, const double in[2], double p, const Settings &s, Outcome &o) {
     o.reset();
     check_inputs(pair, in, p, s.units, o);
     if (s.strict && !o.domain.empty()) return fail_strictly(o);
     double *x = o.x;
-    finish(pair, in, p, s, pair.calc(in[0], in[1], p, &x[TS], &x[TH], &x[TR], &x[HR], &x[OM], &x[V], &x[H]), o);
-}
-
-void complete(const Pair &pair, size_t n, const double *in, size_t stride, const double *p, const Settings &s,
-              Outcome *o) {
-    constexpr size_t kBlock = 256;  // on the stack: nothing allocated a line
-    for (size_t at = 0; at < n; at += kBlock) {
-        const size_t m = std::min(kBlock, n - at);
-        double a[kBlock], b[kBlock], x[7][kBlock];
-        int32_t status[kBlock];
-        for (size_t i = 0; i < m; i++) a[i] = in[(at + i) * stride], b[i] = in[(at + i) * stride + 1];
-        double *const cols[7] = {x[0], x[1], x[2], x[3], x[4], x[5], x[6]};
-        zyr::batch(pair.calc, m, a, b, p + at, cols, status);
-        for (size_t i = 0; i < m; i++) {
-            const double *given = in + (at + i) * stride;
-            Outcome &oi = o[at + i];
-            oi.reset();
-            check_inputs(pair, given, p[at + i], s.units, oi);
-            if (s.strict && !oi.domain.empty()) {
-                fail_strictly(oi);
-                continue;
-            }
-            for (int k = 0; k < 7; k++) oi.x[k] = x[k][i];
-            finish(pair, given, p[at + i], s, status[i], oi);
-        }
-    }
+    complete_from(pair, in, p, s, pair.calc(in[0], in[1], p, &x[TS], &x[TH], &x[TR], &x[HR], &x[OM], &x[V], &x[H]), o);
 }
 
 // From the library's results and functions only: pv = hr·psat(ts), as the
