@@ -54,7 +54,7 @@ int run_batch(std::string_view command, const std::vector<Field> &form, bool tak
     std::vector<Outcome> o(kWaiting);
     size_t evaluated = 0;
     const auto answer = [&] {
-        evaluate(evaluated, values.data(), p.data(), o.data());
+        if (evaluated) evaluate(evaluated, values.data(), p.data(), o.data());
         size_t j = 0;
         for (const Waiting &w : waiting) {
             if (!w.skipped.empty()) {

@@ -1,9 +1,6 @@
 #include "state.h"
 
-#include <vector>
-
 #include "checks.h"
-#include "zyr_ah_internal.h"
 
 namespace zyr_tool {
 
@@ -103,10 +100,7 @@ void fail_strictly(Outcome &o) {
     o.domain.clear();
 }
 
-namespace {
-
-// The rest of complete() once the library has answered status for o.x.
-void finish(const Pair &pair, const double in[2], double p, const Settings &s, int32_t status, Outcome &o) {
+void complete_from(const Pair &pair, const double in[2], double p, const Settings &s, int32_t status, Outcome &o) {
     if (status == ZYR_AH_FAIL) {
         o.status = Status::fail;
         (o.error = "no state (status 0): ") += pair.fail_reason;
@@ -118,33 +112,12 @@ void finish(const Pair &pair, const double in[2], double p, const Settings &s, i
     if (!o.range.empty()) o.status = Status::out_of_range;
 }
 
-}  // namespace
-
 void complete(const Pair &pair, const double in[2], double p, const Settings &s, Outcome &o) {
     o.reset();
     check_inputs(pair, in, p, s.units, o);
     if (s.strict && !o.domain.empty()) return fail_strictly(o);
     double *x = o.x;
-    finish(pair, in, p, s, pair.calc(in[0], in[1], p, &x[TS], &x[TH], &x[TR], &x[HR], &x[OM], &x[V], &x[H]), o);
-}
-
-void complete(const Pair &pair, size_t n, const double *in, size_t stride, const double *p, const Settings &s,
-              Outcome *o) {
-    std::vector<double> a(n), b(n), x(7 * n);
-    std::vector<int32_t> status(n);
-    for (size_t i = 0; i < n; i++) a[i] = in[i * stride], b[i] = in[i * stride + 1];
-    double *const cols[7] = {&x[0], &x[n], &x[2 * n], &x[3 * n], &x[4 * n], &x[5 * n], &x[6 * n]};
-    zyr::batch(pair.calc, n, a.data(), b.data(), p, cols, status.data());
-    for (size_t i = 0; i < n; i++) {
-        o[i].reset();
-        check_inputs(pair, in + i * stride, p[i], s.units, o[i]);
-        if (s.strict && !o[i].domain.empty()) {
-            fail_strictly(o[i]);
-            continue;
-        }
-        for (int k = 0; k < 7; k++) o[i].x[k] = cols[k][i];
-        finish(pair, in + i * stride, p[i], s, status[i], o[i]);
-    }
+    complete_from(pair, in, p, s, pair.calc(in[0], in[1], p, &x[TS], &x[TH], &x[TR], &x[HR], &x[OM], &x[V], &x[H]), o);
 }
 
 // From the library's results and functions only: pv = hr·psat(ts), as the

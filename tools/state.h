@@ -69,10 +69,13 @@ const Function *find_function(std::string_view name);
 // a state that does not reproduce what was given (o.range, out of range).
 void complete(const Pair &pair, const double in[2], double p, const Settings &s, Outcome &o);
 // The same for n states at once (state i's inputs at in + i * stride, its
-// pressure p[i]), computed by the library's batch path: the same answers,
-// several times as many per second.
+// pressure p[i]), computed by the library's batch path (many.cpp): the same
+// answers, more of them a second.
 void complete(const Pair &pair, size_t n, const double *in, size_t stride, const double *p, const Settings &s,
               Outcome *o);
+// The part of complete() after the library's answer: status for o.x, the
+// inputs already checked into o.domain.
+void complete_from(const Pair &pair, const double in[2], double p, const Settings &s, int32_t status, Outcome &o);
 
 // The --more columns, o.x[7..11], from the state in o.x[0..6] at p.
 void add_more(Outcome &o, double p);
