@@ -27,10 +27,7 @@ namespace {
 using zx::kExports;
 using zx::kSlots;
 
-std::size_t count() {
-    const char* s = std::getenv("ZYR_AH_BATCH_COUNT");
-    return s && *s ? std::strtoull(s, nullptr, 10) : 100000;
-}
+std::size_t count() { return zt::env_count("ZYR_AH_BATCH_COUNT", 100000); }
 
 // Inputs for a calculator by what its two given properties are.
 struct Inputs {

@@ -137,12 +137,14 @@ double tsat_model(const Model& m, double pv) {
 
 // On random physical inputs the saturation functions give the model's bits
 // under every setting: the exponential and logarithm are exact, so nothing
-// but the formulas' own roundings is left.
+// but the formulas' own roundings is left.  ZYR_AH_SATURATION_COUNT sets the
+// number of inputs of each (4000 in CI).
 TEST(FpEnvRounding, SaturationFunctionsMatchTheModelOnRandomInputs) {
     std::mt19937_64 g(11);
     std::uniform_real_distribution<double> temp(-100, 200), logp(-2, 7);
     std::vector<double> ts, ps;
-    for (int i = 0; i < 4000; ++i) {
+    const std::uint64_t n = env_count("ZYR_AH_SATURATION_COUNT", 4000);
+    for (std::uint64_t i = 0; i < n; ++i) {
         ts.push_back(temp(g));
         ps.push_back(std::pow(10.0, logp(g)));
     }

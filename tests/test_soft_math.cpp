@@ -29,11 +29,6 @@ namespace {
 using namespace zt;
 using zyr::wide::U128;
 
-std::uint64_t env_count(const char* name, std::uint64_t dflt) {
-    const char* s = std::getenv(name);
-    return s && *s ? std::strtoull(s, nullptr, 10) : dflt;
-}
-
 unsigned threads() {
     const unsigned hw = std::max(1u, std::thread::hardware_concurrency());
     return static_cast<unsigned>(env_count("ZYR_AH_TEST_THREADS", std::min(hw, 8u)));

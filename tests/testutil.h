@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -108,6 +109,12 @@ inline ::testing::AssertionResult near(double got, double want, double tol) {
     if (std::fabs(got - want) <= tol * scale) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "got " << show(got) << ", want " << show(want)
                                          << " within " << tol;
+}
+
+// A test's sample size from the environment (longer runs by hand), else dflt.
+inline std::uint64_t env_count(const char* name, std::uint64_t dflt) {
+    const char* s = std::getenv(name);
+    return s && *s ? std::strtoull(s, nullptr, 10) : dflt;
 }
 
 }  // namespace zt
