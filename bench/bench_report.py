@@ -32,10 +32,15 @@ def report(description, prefix, repetitions, extra=()):
 
 
 def medians(report, prefix, field):
-    """{(function, contender): median of field} of the benchmarks named prefix/function/contender."""
+    """{(function, contender): median of field} of the benchmarks named
+    prefix/function/contender; times (real_time, cpu_time) in ns.  A
+    benchmark that reported an error (a library it needs not found) is left
+    out."""
+    scale = {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}
     m = {}
     for b in report["benchmarks"]:
-        if b.get("aggregate_name") == "median" and b["run_name"].startswith(prefix + "/"):
+        if b.get("aggregate_name") == "median" and b["run_name"].startswith(prefix + "/") \
+                and not b.get("error_occurred"):
             _, fn, who = b["run_name"].split("/")[:3]
-            m[fn, who] = b[field]
+            m[fn, who] = b[field] * (scale[b["time_unit"]] if field.endswith("_time") else 1)
     return m

@@ -21,7 +21,7 @@
  *                   if any call differs.
  *   --dump FILE     writes every call in full as text (inputs, status,
  *                   outputs in hex), to diff between targets.
- *   --show SPEC...  prints the given calls in full, e.g. zyr_psat:037F:17.
+ *   --show CALL...  prints the given calls in full, e.g. zyr_psat:037F:17.
  * Exit code 0 on success, 1 on a difference, 2 on a usage or I/O error.
  *
  * Built with ZYR_IDENTITY_LINKED, the program is linked with the library
@@ -267,11 +267,11 @@ static const struct zyr_export *find_export(const char *name, size_t len) {
 }
 
 /* EXPORT:CW:INDEX, e.g. zyr_psat:037F:17. */
-static int show(uint64_t seed, const char *spec) {
-  const char *c1 = strchr(spec, ':'), *c2 = c1 ? strchr(c1 + 1, ':') : NULL;
-  const struct zyr_export *e = c1 ? find_export(spec, (size_t)(c1 - spec)) : NULL;
+static int show(uint64_t seed, const char *arg) {
+  const char *c1 = strchr(arg, ':'), *c2 = c1 ? strchr(c1 + 1, ':') : NULL;
+  const struct zyr_export *e = c1 ? find_export(arg, (size_t)(c1 - arg)) : NULL;
   if (!e || !c2) {
-    fprintf(stderr, "identity: bad call '%s' (EXPORT:CW:INDEX, e.g. zyr_psat:037F:17)\n", spec);
+    fprintf(stderr, "identity: bad call '%s' (EXPORT:CW:INDEX, e.g. zyr_psat:037F:17)\n", arg);
     return 0;
   }
   uint16_t cw = (uint16_t)strtoul(c1 + 1, NULL, 16);
