@@ -81,10 +81,7 @@ void searches(std::size_t n, const double* a, const double* b, const R* res, dou
         const std::size_t id = next++;
         ++live;
         l.id = id;
-        rd_to(l.r, (sqrt(5) - 1) / 2);
-        rd_to(l.d, (ext(b[id]) - a[id]) * l.r);
-        rd_to(l.x[1], ext(a[id]) + l.d);
-        rd_to(l.x[0], ext(b[id]) - l.d);
+        golden_start(a[id], b[id], l.r, l.d, l.x[0], l.x[1]);
         l.phase = 0;
     };
     for (Lane& l : lanes) start(l);
@@ -128,9 +125,8 @@ void searches(std::size_t n, const double* a, const double* b, const R* res, dou
                 continue;
             }
             ++l.k;
-            // Relative gap at working precision, never rounded to double.
-            if (gt(1e-7L, fabs((ext(l.x[0]) - l.x[1]) / l.x[0]) * 100) || !(l.k < 500)) {
-                out[l.id] = rd((ext(l.x[0]) + l.x[1]) / 2);
+            if (golden_done(l.x[0], l.x[1], l.k)) {
+                out[l.id] = golden_result(l.x[0], l.x[1]);
                 --live;
                 start(l);
             }
