@@ -125,7 +125,7 @@ void searches(std::size_t n, const double* a, const double* b, const R* res, dou
                 continue;
             }
             ++l.k;
-            if (golden_done(l.x[0], l.x[1], l.k)) {
+            if (golden_converged(l.x[0], l.x[1]) || !(l.k < kGoldenMaxIterations)) {
                 out[l.id] = golden_result(l.x[0], l.x[1]);
                 --live;
                 start(l);

@@ -115,16 +115,15 @@ inline void eval_into(const F& f, double x, double& out, long) {
 // The steps of golden_min that the batch path's side-by-side searches
 // share with it, so that both round alike: the first two points, the test
 // that ends a search (the relative gap at working precision, never rounded
-// to double) and its result.
+// to double, or the iteration limit) and its result.
 inline void golden_start(double a, double b, double& r, double& d, double& x1, double& x2) {
     rd_to(r, (sqrt(5) - 1) / 2);
     rd_to(d, (ext(b) - a) * r);
     rd_to(x2, ext(a) + d);
     rd_to(x1, ext(b) - d);
 }
-inline bool golden_done(double x1, double x2, std::uint16_t k) {
-    return gt(1e-7L, fabs((ext(x1) - x2) / x1) * 100) || !(k < 500);
-}
+inline bool golden_converged(double x1, double x2) { return gt(1e-7L, fabs((ext(x1) - x2) / x1) * 100); }
+constexpr std::uint16_t kGoldenMaxIterations = 500;
 inline double golden_result(double x1, double x2) { return rd((ext(x1) + x2) / 2); }
 
 template <class F>
@@ -150,7 +149,8 @@ double golden_min(double a, double b, F&& f) {
             eval_into(f, x1, f1, 0);
         }
         ++k;
-        if (golden_done(x1, x2, k)) break;
+        if (golden_converged(x1, x2)) break;
+        if (!(k < kGoldenMaxIterations)) break;
     }
     return golden_result(x1, x2);
 }
