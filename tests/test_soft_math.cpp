@@ -7,7 +7,7 @@
 //
 // ZYR_AH_SOFT_MATH_COUNT sets the random arguments per function (each in all
 // four directions; default 10^7), ZYR_AH_TEST_THREADS the threads (default:
-// all cores, at most 8).  The long run is documented in README.md.
+// all cores, at most 8).  The long run is documented in docs/building.md.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,11 +1,12 @@
 """What a user reads: the type hints agree with the functions, help() tells
-enough to call them, and the examples in the docstrings and the README hold."""
+enough to call them, and the examples in the docstrings and the pages
+(README.md, docs/) hold."""
 import ast
-import contextlib
 import doctest
 import inspect
 import io
 import pydoc
+import sys
 from pathlib import Path
 
 import pytest
@@ -66,19 +67,41 @@ def test_docstring_examples():
     assert result.failed == 0
 
 
-def test_the_readme_example_prints_what_the_readme_shows():
-    pytest.importorskip("pandas")
-    readme = Path(__file__).resolve().parents[2] / "README.md"
-    lines = readme.read_text(encoding="utf-8").splitlines()
-    start = lines.index("    import pandas as pd, zyr_ah")
-    end = next(i for i in range(start, len(lines)) if lines[i].startswith("    print("))
-    code = "\n".join(line[4:] for line in lines[start:end + 1])
-    shown = []
-    for line in lines[end + 2:]:
-        if not line.startswith("    "):
-            break
-        shown.append(line[4:])
+def pages():
+    """README.md and docs/*.md, with their blocks as the pages' own test reads them."""
+    root = Path(__file__).resolve().parents[2]
+    sys.path.insert(0, str(root / "docs"))
+    sys.dont_write_bytecode, keep = True, sys.dont_write_bytecode  # nothing left in the source tree
+    try:
+        from check_docs import read_blocks
+    finally:
+        sys.path.pop(0)
+        sys.dont_write_bytecode = keep
+    return [(page, read_blocks(page)[0]) for page in [root / "README.md", *sorted((root / "docs").glob("*.md"))]]
+
+
+PAGES = pages()
+
+
+def test_the_pages_have_python_examples():
+    # The README's and the Python page's examples at least: a change to the
+    # pages' fences must not leave these tests with nothing to run.
+    with_examples = {page.name for page, blocks in PAGES if any(b.lang == "pycon" for b in blocks)}
+    assert {"README.md", "python.md"} <= with_examples
+
+
+@pytest.mark.parametrize("page, blocks", [p for p in PAGES if any(b.lang == "pycon" for b in p[1])],
+                         ids=lambda x: x.name if isinstance(x, Path) else "")
+def test_the_pages_python_examples_print_what_they_show(page, blocks):
+    # A page's examples run in order as one session, as a reader types them.
+    if any("pandas" in b.text for b in blocks):
+        pytest.importorskip("pandas")
+    parser = doctest.DocTestParser()
+    runner = doctest.DocTestRunner(optionflags=doctest.NORMALIZE_WHITESPACE)
+    session = {}
     out = io.StringIO()
-    with contextlib.redirect_stdout(out):
-        exec(code, {})
-    assert out.getvalue().splitlines() == shown
+    for b in (b for b in blocks if b.lang == "pycon"):
+        test = parser.get_doctest(b.text, session, page.name, str(page), b.line)
+        runner.run(test, out=out.write, clear_globs=False)
+        session = test.globs
+    assert runner.failures == 0, out.getvalue()

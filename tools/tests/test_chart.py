@@ -380,7 +380,7 @@ class Points(Pixels):
         self.assertEqual(sorted(t for t in chart.texts() if t.isalpha() and len(t) == 1), ["A", "B", "C", "D"])
 
     def test_labels_leave_the_saturation_curve_and_the_processes_visible(self):
-        # The README's example, drawn with its labels and without: wherever
+        # The chart page's example, drawn with its labels and without: wherever
         # the unlabelled chart shows the saturation curve, a process or a
         # mark, the labelled one shows the same pixel (no label or halo over
         # it).  Its Coil leaving state lies by the curve, between two arrows.
@@ -522,17 +522,17 @@ class ImperialUnits(Pixels):
         self.assertLess(image.nearest(chart.page(f_from_c(s["ts"]), s["om"] * 7000), STATE), self.ON)
 
 
-class Readme(unittest.TestCase):
+class Docs(unittest.TestCase):
     def test_committed_chart_is_the_tools_output(self):
-        # The README's command, run as written from the source tree, makes
-        # exactly the committed SVG.
-        with open(os.path.join(SRC, "README.md")) as f:
-            (command,) = re.findall(r"^\s+\S*zyr-ah (chart .*?) > (docs/\S+\.svg)$", f.read(), re.M)
+        # The chart page's command, run as written from the source tree,
+        # makes exactly the committed SVG.
+        with open(os.path.join(SRC, "docs", "chart.md"), encoding="utf-8") as f:
+            (command,) = re.findall(r"^\s*\S*zyr-ah (chart .*?) > (docs/\S+\.svg)$", f.read(), re.M)
         args, target = command
         r = run(*args.split(), cwd=SRC)
         self.assertEqual(r.returncode, 0, r.stderr)
         with open(os.path.join(SRC, target)) as f:
-            self.assertEqual(r.stdout, f.read(), f"{target} is stale: run the README's command to remake it")
+            self.assertEqual(r.stdout, f.read(), f"{target} is stale: run the chart page's command to remake it")
 
 
 if __name__ == "__main__":

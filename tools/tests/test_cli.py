@@ -737,7 +737,7 @@ class Checks(unittest.TestCase):
         for pair in ["tstr", "tsth", "tsom", "tsh", "tsv", "hrom", "hrh", "hrtr", "hrth", "omh", "omth",
                      "htr", "hth", "trth"]:
             a, b = pair_inputs(pair)
-            # Below 0 °C the (h, th) pair has two solutions (see the README).
+            # Below 0 °C the (h, th) pair has two solutions (see docs/c-api.md).
             use = [s for s in states if pair != "hth" or s["ts"] > 0]
             with self.subTest(pair=pair):
                 r = run(pair, "--json", stdin="".join("%r,%r\n" % (s[a], s[b]) for s in use))
