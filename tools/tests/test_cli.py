@@ -330,29 +330,6 @@ class Batch(unittest.TestCase):
             self.assertEqual(proc.wait(), 0)
         self.assertEqual([l.split(b",")[0] for l in got.splitlines()], [b"line", b"1", b"2", b"3"])
 
-    def test_memory_follows_the_longest_line_whatever_it_holds(self):
-        # A 10 MiB line 2 must go through with the heap limited (RLIMIT_DATA)
-        # to three times the line and 16 MiB.  A sanitizer's allocator needs more.
-        n = 10 << 20
-        limit = 3 * n + (16 << 20)
-        lines = {  # line 2, and what is said of it
-            "commas": (b",", None),  # no fields: a blank line
-            "numbers and commas": (b"1,", rb"line 2, field 4: extra value '1'"),
-            "numbers and blanks": (b"1 ", rb"line 2, field 4: extra value '1'"),
-            "one long number": (b"1", rb"line 2, field 1: ts is out of the range"),
-        }
-        for name, (unit, said) in lines.items():
-            with self.subTest(line=name), tempfile.TemporaryFile() as f:
-                f.write(b"20,0.5\n" + unit * (n // len(unit)) + b"\n25,0.4\n")
-                f.seek(0)
-                r = subprocess.run([EXE, "tshr"], stdin=f, capture_output=True, preexec_fn=None if SANITIZED
-                                   else lambda: resource.setrlimit(resource.RLIMIT_DATA, (limit, limit)))
-                self.assertEqual(r.returncode, 2 if said else 0, r.stderr[-300:])
-                self.assertEqual([row.split(b",")[0] for row in r.stdout.splitlines()], [b"line", b"1", b"3"])
-                if said:
-                    self.assertRegex(r.stderr, said)
-                self.assertLess(len(r.stderr), 200, "the line is not echoed whole")
-
     def test_line_ends_byte_order_mark_and_trailing_empty_fields(self):
         cases = [  # (input, line numbers answered, messages)
             (b"\xef\xbb\xbf20,0.5\n25,0.4\n", ["1", "2"], []),  # Excel's "CSV UTF-8"
@@ -430,6 +407,152 @@ class Batch(unittest.TestCase):
         self.assertEqual(r.returncode, 3, r.stderr)
         helptext = run("--help").stdout
         self.assertRegex(" ".join(helptext.split()), r"Where several apply the highest wins")
+
+
+MIB = 1 << 20
+TOO_LONG = "longer than 1 MiB (1048576 bytes)"
+
+
+def limited(kib):
+    """preexec_fn: the address space (ulimit -v) limited to kib KiB.  A
+    sanitizer reserves terabytes of shadow memory: no limit there."""
+    if SANITIZED:
+        return None
+    return lambda: resource.setrlimit(resource.RLIMIT_AS, (kib << 10, kib << 10))
+
+
+def peak_rss_kib(pid):
+    """The peak resident size (VmHWM) of a running process, KiB."""
+    with open("/proc/%d/status" % pid) as f:
+        return int(re.search(r"VmHWM:\s+(\d+)", f.read()).group(1))
+
+
+class LongLines(unittest.TestCase):
+    """A line is at most 1 MiB: a longer one is skipped with a message, with
+    memory bounded whatever the input, even a line that never ends."""
+
+    LIMIT_KIB = 48 << 10  # ulimit -v: a few times what the tool needs, far below what a long line would take
+
+    def test_a_line_past_the_limit_is_skipped_and_the_rest_answered(self):
+        # Line 2 of each input; the lines around it are answered.  Exactly 1
+        # MiB (blanks around a field do not count) is a line like any other.
+        pad = lambda text, n: text + b" " * (n - len(text))
+        cases = [  # (line 2, its line end, answered)
+            (pad(b"25,0.4", MIB), b"\n", True),
+            (pad(b"25,0.4", MIB + 1), b"\n", False),
+            (pad(b"25,0.4", MIB), b"\r\n", True),
+            (pad(b"25,0.4", MIB + 1), b"\r\n", False),
+            (pad(b"25,0.4", MIB + 1), b"\r", False),
+            (b"1" * (10 << 20), b"\n", False),     # one long number
+            (b"1," * (5 << 20), b"\n", False),     # numbers and commas
+            (b"," * (10 << 20), b"\n", False),     # no fields at all
+            (b"# " * (5 << 20), b"\n", False),     # a comment
+            (b"\0" * (10 << 20), b"\n", False),    # nothing but NUL bytes
+        ]
+        for line, end, answered in cases:
+            with self.subTest(line=line[:8], size=len(line), end=end), tempfile.TemporaryFile() as f:
+                f.write(b"20,0.5\n" + line + end + b"30,0.3\n")
+                f.seek(0)
+                r = subprocess.run([EXE, "tshr"], stdin=f, capture_output=True, preexec_fn=limited(self.LIMIT_KIB))
+                rows = [row.split(b",")[0] for row in r.stdout.splitlines()]
+                if answered:
+                    self.assertEqual((r.returncode, r.stderr), (0, b""))
+                    self.assertEqual(rows, [b"line", b"1", b"2", b"3"])
+                else:
+                    self.assertEqual(r.returncode, 2, r.stderr[-300:])
+                    self.assertEqual(r.stderr.decode(), "zyr-ah: line 2: %s; line skipped\n" % TOO_LONG)
+                    self.assertEqual(rows, [b"line", b"1", b"3"])
+        # The last line, without an end; and a too long line in JSON.
+        r = run_bytes("tshr", "--json", stdin=b"20,0.5\n" + b"9" * (MIB + 1), preexec_fn=limited(self.LIMIT_KIB))
+        self.assertEqual((r.returncode, [row["line"] for row in json_lines(r.stdout.decode())]), (2, [1]))
+        self.assertEqual(r.stderr.decode(), "zyr-ah: line 2: %s; line skipped\n" % TOO_LONG)
+
+    def test_memory_stays_bounded_on_a_10_mb_line(self):
+        # Through a pipe, so that the tool still runs when its peak resident
+        # size is read: the line has gone through, the line after it not yet.
+        proc = subprocess.Popen([EXE, "tshr"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE, preexec_fn=limited(self.LIMIT_KIB))
+        with proc:
+            proc.stdin.write(b"20,0.5\n" + b"1" * (10 << 20) + b"\n")
+            proc.stdin.flush()
+            ready, _, _ = select.select([proc.stderr], [], [], 60)
+            self.assertTrue(ready, "no message about the long line")
+            self.assertEqual(proc.stderr.readline().decode(), "zyr-ah: line 2: %s; line skipped\n" % TOO_LONG)
+            rss = peak_rss_kib(proc.pid)
+            out, err = proc.communicate(b"25,0.4\n")
+        self.assertEqual((proc.returncode, err), (2, b""))
+        self.assertEqual([row.split(b",")[0] for row in out.splitlines()], [b"line", b"1", b"3"])
+        if not SANITIZED:
+            self.assertLess(rss, 16 << 10, "peak RSS KiB")
+
+    def endless(self, args, said):
+        """The tool on /dev/zero, a line that never ends, under the limit:
+        it says so at once, then reads on at bounded memory until stopped."""
+        with open("/dev/zero", "rb") as zero:
+            proc = subprocess.Popen([EXE, *args], stdin=zero, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                                    preexec_fn=limited(self.LIMIT_KIB))
+        try:
+            ready, _, _ = select.select([proc.stderr], [], [], 60)
+            self.assertTrue(ready, "no message about the endless line")
+            self.assertEqual(proc.stderr.readline().decode(), said)
+            # Reading on: twenty times the limit and more goes through.
+            with open("/proc/%d/io" % proc.pid) as io_:
+                start = int(re.search(r"rchar: (\d+)", io_.read()).group(1))
+            read = start
+            for _ in range(600):
+                if read - start > 20 * (self.LIMIT_KIB << 10) or proc.poll() is not None:
+                    break
+                select.select([], [], [], 0.05)
+                with open("/proc/%d/io" % proc.pid) as io_:
+                    read = int(re.search(r"rchar: (\d+)", io_.read()).group(1))
+            self.assertIsNone(proc.poll(), "the tool ended on an endless line")
+            self.assertGreater(read - start, 20 * (self.LIMIT_KIB << 10))
+            if not SANITIZED:
+                self.assertLess(peak_rss_kib(proc.pid), 16 << 10, "peak RSS KiB")
+        finally:
+            proc.kill()
+            proc.wait()
+            proc.stderr.close()
+
+    def test_an_endless_line_says_so_at_once_and_keeps_memory_bounded(self):
+        self.endless(["tshr"], "zyr-ah: line 1: %s; line skipped\n" % TOO_LONG)
+        self.endless(["chart", "--points", "-"], "zyr-ah: chart: standard input:1: the row is %s\n" % TOO_LONG)
+        self.endless(["chart", "--points", "/dev/zero"],
+                     "zyr-ah: chart: /dev/zero:1: the row is %s\n" % TOO_LONG)
+
+    def test_an_endless_line_ends_with_its_input(self):
+        # The same line through a pipe, 64 MiB and then an end: the lines
+        # after it are answered and the exit status is that of a skipped line.
+        r = run_bytes("tshr", stdin=b"20,0.5\n" + b"\0" * (64 * MIB) + b"\n25,0.4\n",
+                      preexec_fn=limited(self.LIMIT_KIB))
+        self.assertEqual(r.returncode, 2, r.stderr)
+        self.assertEqual(r.stderr.decode(), "zyr-ah: line 2: %s; line skipped\n" % TOO_LONG)
+        self.assertEqual([row.split(b",")[0] for row in r.stdout.splitlines()], [b"line", b"1", b"3"])
+
+    def test_out_of_memory_is_a_message_and_status_3_never_an_abort(self):
+        # Limits from where the program cannot even load to where it has room
+        # for its longest line: at each it loads and answers, or says it is
+        # out of memory (what was answered before still goes out).
+        if SANITIZED:
+            self.skipTest("a sanitizer's allocator reserves far more than any limit here")
+        seen = set()
+        with tempfile.TemporaryFile() as f:
+            f.write(b"20,0.5\n" + b"1" * (3 * MIB) + b"\n25,0.4\n")
+            # The window between the two ends is the line's buffer, 2 MiB: steps of a quarter of it.
+            for kib in range(2 << 10, 24 << 10, 512):
+                f.seek(0)
+                r = subprocess.run([EXE, "tshr"], stdin=f, capture_output=True, preexec_fn=limited(kib))
+                if (r.returncode == 127 and b"error while loading shared libraries" in r.stderr) or (
+                        r.returncode == -signal.SIGABRT and r.stderr == b"terminate called without an active exception\n"):
+                    continue  # before the tool: the loader, or the C++ run-time without room for its exceptions
+                seen.add(r.returncode)
+                with self.subTest(kib=kib):
+                    self.assertIn(r.returncode, (2, 3), r.stderr)
+                    if r.returncode == 3:
+                        self.assertRegex(r.stderr, rb"zyr-ah: out of memory\n$")
+                    else:
+                        self.assertEqual([row.split(b",")[0] for row in r.stdout.splitlines()], [b"line", b"1", b"3"])
+        self.assertEqual(seen, {2, 3}, "the limits did not reach both ends")
 
 
 class InputOutputErrors(unittest.TestCase):
