@@ -988,7 +988,7 @@ class Mix(unittest.TestCase):
         cases = [  # (arguments, exit status, message)
             (["mix", "tsh", "30", "20", "1", "tshr", "20", "0.5", "1"], 1, r"mix: stream 1: no state \(status 0\)"),
             (["mix", "tshr", "30", "0.5", "0", "tshr", "20", "0.5", "0"], 1, r"mix: no mixture: the flows"),
-            (["mix", "tshr", "30", "0.5", "-1", "tshr", "20", "0.5", "3"], 0, r"mix: warning: m1 = -1 is not a flow"),
+            (["mix", "tshr", "30", "0.5", "-1", "tshr", "20", "0.5", "3"], 1, r"mix: no mixture: the flow m1 = -1 is negative"),
             # Saturated streams far apart mix to fog: more water than the air holds.
             (["mix", "tshr", "5", "1", "1", "tshr", "35", "1", "1"], 1, r"mix: warning: the state is supersaturated"),
             (["mix", "tshr", "30", "0.5", "1", "tshr", "20", "0.5"], 2, r"mix takes mix PAIR A B M PAIR A B M"),
@@ -1003,6 +1003,49 @@ class Mix(unittest.TestCase):
                 self.assertRegex(r.stderr, r"^zyr-ah: " + message)
         r = run("mix", "tshr", "tshr", stdin="30,0.5,1,20,0.5\n")
         self.assertRegex(r.stderr, r"line 1, field 6: missing value for m2 \(mix takes ts1,hr1,m1,ts2,hr2,m2\[,p\]\)")
+
+    def test_only_the_ratio_of_the_flows_counts(self):
+        # Flows in the same ratio give the same bits, down to the smallest
+        # double and up to the largest; a flow far below the other is none.
+        streams = (("tshr", "20", "0.5"), ("tshr", "30", "0.5"))
+        mix = lambda m1, m2: state_json("mix", *streams[0], m1, *streams[1], m2, "--digits", "17")
+        _, one_to_one = mix("1", "1")
+        _, three_to_one = mix("3", "1")
+        cases = [  # (m1, m2, the state)
+            ("5e-324", "5e-324", one_to_one), ("1e308", "1e308", one_to_one),
+            ("1.7976931348623157e308", "1.7976931348623157e308", one_to_one), ("1e-300", "1e-300", one_to_one),
+            ("1.5e-323", "5e-324", three_to_one), ("3e300", "1e300", three_to_one), ("0.75", "0.25", three_to_one),
+            ("5e-324", "1e308", state_json("tshr", "30", "0.5", "--digits", "17")[1]),
+            ("0", "7", state_json("tshr", "30", "0.5", "--digits", "17")[1]),
+        ]
+        for m1, m2, want in cases:
+            with self.subTest(m1=m1, m2=m2):
+                r, s = mix(m1, m2)
+                self.assertEqual((r.returncode, r.stderr), (0, ""))
+                self.assertEqual(s, want)
+        self.assertNotEqual(one_to_one, three_to_one)
+
+    def test_flows_that_are_no_flows(self):
+        cases = [  # (m1, m2, message)
+            ("inf", "1", "the flow m1 = inf is not finite"), ("1", "-inf", "the flow m2 = -inf is negative"),
+            ("nan", "1", "the flow m1 = nan is not a number"), ("1", "-5e-324", "the flow m2 = -4.9406565e-324 is negative"),
+            ("-1", "3", "the flow m1 = -1 is negative"), ("0", "0", "the flows m1 and m2 are both 0"),
+            ("-0", "0", "the flows m1 and m2 are both 0"),
+        ]
+        for m1, m2, why in cases:
+            with self.subTest(m1=m1, m2=m2):
+                if m2 != "-inf":  # on the command line it would need '--' before it
+                    r, s = state_json("mix", "tshr", "20", "0.5", m1, "tshr", "30", "0.5", m2)
+                    self.assertEqual((r.returncode, s), (1, {"status": "fail", "error": "no mixture: " + why}))
+                    self.assertEqual(r.stderr, "zyr-ah: mix: no mixture: %s\n" % why)
+                # In batch: a failed row, the lines around it mixed.
+                r = run("mix", "tshr", "tshr", stdin="20,0.5,1,30,0.5,1\n20,0.5,%s,30,0.5,%s\n"
+                        "20,0.5,5e-324,30,0.5,5e-324\n" % (m1, m2))
+                self.assertEqual(r.returncode, 1)
+                rows = r.stdout.splitlines()[1:]
+                self.assertEqual(rows[1], "2," + "," * 7 + "fail")
+                self.assertEqual(rows[0][1:], rows[2][1:])
+                self.assertEqual(r.stderr, "zyr-ah: line 2: mix: no mixture: %s\n" % why)
 
 
 if __name__ == "__main__":
