@@ -901,6 +901,32 @@ class Checks(unittest.TestCase):
             r = run("--strict", *args)
             self.assertEqual((r.returncode, r.stderr), (0, ""), args)
 
+    def test_every_finding_is_reported(self):
+        # Warnings about the inputs do not hide what is wrong with the state
+        # they give; what an input's own check said is not said again.
+        cases = [  # (arguments, the warnings in order)
+            (["tshr", "20", "0.5", "-p", "1"],
+             [r"p = 1 Pa is below 10 kPa", r"the state has a negative humidity ratio \(om = -0\.62251",
+              r"the state's wet bulb th = -8\.2842\d* °C is below its dew point tr = 9\.2681\d* °C"]),
+            (["tshr", "nan", "0.5", "-p", "1"], [r"ts = nan °C is not a finite number", r"p = 1 Pa is below"]),
+            (["tsom", "20", "-0.001"], [r"om = -0\.001 kg/kg is negative"]),
+            (["trth", "15", "10"], [r"tr = 15 °C is above th = 10 °C", r"the state is supersaturated"]),
+            (["tshr", "20", "1.2"], [r"hr = 1\.2 is outside 0…1", r"the state's wet bulb th = 20 °C is below its dew point"]),
+            (["tsth", "20", "25"], [r"th = 25 °C is above ts = 20 °C", r"the state is supersaturated \(hr = 1\.49",
+                                    r"the state's wet bulb th = 25 °C is below its dew point tr = 26\.61"]),
+        ]
+        for args, warnings in cases:
+            with self.subTest(args=args):
+                r, s = state_json(*args)
+                said = re.findall(r"(?m)^zyr-ah: \w+: warning: (.*)$", r.stderr)
+                self.assertEqual(len(said), len(warnings), r.stderr)
+                for text, pattern in zip(said, warnings):
+                    self.assertRegex(text, "^" + pattern)
+                self.assertTrue(s["warning"].endswith("; ".join(said)), s["warning"])  # after any out of range
+                strict, f = state_json("--strict", *args)
+                self.assertEqual((strict.returncode, f["status"]), (1, "fail"))
+                self.assertTrue(f["error"].startswith(said[0]), f["error"])
+
     def test_checks_in_batch_name_the_line(self):
         r = run("hrh", stdin="0.5,50\n0.05,200\n0.5,50,9000\n")
         self.assertEqual(r.returncode, 1)
