@@ -677,6 +677,16 @@ class Messages(unittest.TestCase):
                 self.assert_printable(r.stderr)
                 self.assertRegex(r.stderr.decode(), shown)
 
+    def test_spaces_other_than_the_blank_are_escaped(self):
+        # They look like a blank, but the parser takes no blank inside a number.
+        for char in ["\u00a0", "\u2003", "\u2009", "\u202f", "\u205f", "\u3000", "\u1680"]:
+            shown = r"\u%04x" % ord(char)
+            with self.subTest(char=shown):
+                r = run("tshr", "20", "0.5" + char)
+                self.assertEqual((r.returncode, r.stderr), (2, "zyr-ah: argument 2: hr is not a number: '0.5%s'\n" % shown))
+                r = run("tshr", stdin="20,%s0.5\n" % char)
+                self.assertIn("hr is not a number: '%s0.5'" % shown, r.stderr)
+
     def test_long_values_are_shortened(self):
         long = "9" * 100000
         cases = [(["tshr", "20", "x" + long], b"", r"'x9{39}…' \(100001 bytes\)"),
