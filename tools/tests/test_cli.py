@@ -642,6 +642,18 @@ class Numbers(unittest.TestCase):
                 self.assertEqual(option, field)
                 self.assertEqual(option, json.loads(run("tshr", "+20", "5e-1", "-p", "90000", "--json").stdout))
 
+    def test_the_pressure_option_with_an_equals_sign(self):
+        # -p=90000 as -p 90000 (the argument parser would leave '=90000').
+        want = json.loads(run("tshr", "20", "0.5", "-p", "90000", "--json").stdout)
+        for args in (["-p=90000"], ["-p90000"], ["--pressure=90000"], ["--pressure", "90000"]):
+            with self.subTest(args=args):
+                r = run("tshr", "20", "0.5", *args, "--json")
+                self.assertEqual((r.returncode, r.stderr, json.loads(r.stdout)), (0, "", want))
+        self.assertIn(b"90.000 kPa", run_bytes("chart", "-p=90000").stdout)
+        for text in ("=", "==90000", "=x"):
+            r = run("tshr", "20", "0.5", "-p" + text)
+            self.assertEqual((r.returncode, r.stderr), (2, "zyr-ah: -p: the pressure is not a number: '%s'\n" % text))
+
     def test_digits_is_a_whole_number_from_1_to_17(self):
         for text in ("0", "18", "3.5", "0x10", "", "-1", "nan"):
             with self.subTest(text=text):
