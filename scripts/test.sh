@@ -7,9 +7,10 @@ scripts/deps.sh
 # llvm-14's objdump and nm for the check that the software builds do no floating point)
 scripts/deps.sh g++-aarch64-linux-gnu qemu-user clang lld wasi-libc libc++-14-dev-wasm32 \
   libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32 nodejs llvm-14
-# The chart tests render with rsvg-convert and Chromium; the calculator page's
-# tests drive Chromium through chromedriver with Selenium.
-scripts/deps.sh librsvg2-bin libxml2-utils chromium chromium-driver python3-selenium
+# The chart tests render with rsvg-convert and Chromium and check the XML with
+# xmllint (the chart's fuzz target with libxml2); the calculator page's tests
+# drive Chromium through chromedriver with Selenium.
+scripts/deps.sh librsvg2-bin libxml2-utils libxml2-dev chromium chromium-driver python3-selenium
 time scripts/win32-setup.sh  # Wine, qemu-user, mingw-w64: the Windows DLLs' host tests
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
 cmake --build build -j"$(nproc)"

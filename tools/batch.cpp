@@ -76,26 +76,36 @@ int run_batch(std::string_view command, const std::vector<Field> &form, bool tak
     });
     report.header();
     std::string_view line;
-    for (long no = 1; lines.next(line); no++) {
-        const size_t first = line.find_first_not_of(" \t\v\f");
-        if (first != line.npos && line[first] == '#') continue;
-        split(line, max, f);
-        if (f.n == 0 && !f.extra_at) continue;
+    for (long no = 1;; no++) {
+        const LineReader::Next got = lines.next(line);
+        if (got == LineReader::Next::end) break;
         std::string skipped;
-        const auto skip = [&](int field, const std::string &what) {
-            skipped = "line " + std::to_string(no) + ", field " + std::to_string(field) + ": " + what + "; line skipped";
-        };
-        if (f.extra_at) skip(f.extra_at, "extra value " + quote(f.extra) + " (" + cmd + " takes " + batch_form(form, takes_p) + ")");
-        double *v = &values[evaluated * Fields::kMaxFields];
-        double &pi = p[evaluated];
-        pi = s.p;
-        for (int i = 0; skipped.empty() && i < max; i++) {
-            const Field &field = i < n ? form[i] : pressure;
-            if (i >= f.n || f.f[i].empty()) {
-                if (i >= n) break;  // pressure left out: the default
-                skip(i + 1, "missing value for " + field.sym + " (" + cmd + " takes " + batch_form(form, takes_p) + ")");
-            } else if (const char *why = read_field(f.f[i], field, s.units, i < n ? v[i] : pi)) {
-                skip(i + 1, field.sym + " " + why + ": " + quote(f.f[i]));
+        if (got == LineReader::Next::too_long) {
+            skipped = "line " + std::to_string(no) + ": longer than " + LineReader::kMaxLineText + "; line skipped";
+        } else {
+            const size_t first = line.find_first_not_of(" \t\v\f");
+            if (first != line.npos && line[first] == '#') continue;
+            split(line, max, f);
+            if (f.n == 0 && !f.extra_at) continue;
+            const auto skip = [&](int field, const std::string &what) {
+                skipped = "line " + std::to_string(no) + ", field " + std::to_string(field) + ": " + what +
+                          "; line skipped";
+            };
+            if (f.extra_at)
+                skip(f.extra_at,
+                     "extra value " + quote(f.extra) + " (" + cmd + " takes " + batch_form(form, takes_p) + ")");
+            double *v = &values[evaluated * Fields::kMaxFields];
+            double &pi = p[evaluated];
+            pi = s.p;
+            for (int i = 0; skipped.empty() && i < max; i++) {
+                const Field &field = i < n ? form[i] : pressure;
+                if (i >= f.n || f.f[i].empty()) {
+                    if (i >= n) break;  // pressure left out: the default
+                    skip(i + 1, "missing value for " + field.sym + " (" + cmd + " takes " +
+                                    batch_form(form, takes_p) + ")");
+                } else if (const char *why = read_field(f.f[i], field, s.units, i < n ? v[i] : pi)) {
+                    skip(i + 1, field.sym + " " + why + ": " + quote(f.f[i]));
+                }
             }
         }
         if (!skipped.empty()) status = std::max(status, kExitUsage);

@@ -38,8 +38,8 @@ using EvaluateMany = std::function<void(size_t n, const double *values, const do
 
 // Batch mode: lines of the form's fields, by commas or blanks, with an
 // optional pressure last where takes_p; blank lines and # comments skipped.
-// Each answer is written as soon as no more input is waiting.  A bad line is
-// reported and skipped.  Returns the exit status: the highest of its lines'
+// Each answer is written as soon as no more input is waiting.  A bad line,
+// or one longer than LineReader::kMaxLine, is reported and skipped.  Returns the exit status: the highest of its lines'
 // (kExitUsage for a skipped line, kExitState for a failed or out-of-range
 // state); a read or write error throws IoError.
 int run_batch(std::string_view command, const std::vector<Field> &form, bool takes_p,

@@ -14,7 +14,6 @@
 #include "chart.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -22,6 +21,7 @@
 #include <vector>
 
 #include "messages.h"
+#include "numbers.h"
 #include "state.h"
 
 namespace zyr_chart {
@@ -269,11 +269,12 @@ std::vector<double> multiples(double lo, double hi, double step) {
 }
 bool is_multiple(double x, double step) { return std::abs(x / step - std::round(x / step)) < 1e-6; }
 
-// Page coordinates, to the hundredth of a pixel, locale-independent.
+// Page coordinates, to the hundredth of a pixel, locale-independent, through
+// the tool's checked formatter: a number it cannot write stops the drawing
+// (NumberTextError) rather than put part of one into the document.
 std::string num(double x, int decimals = 2) {
-    char buf[48];
-    auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, decimals);
-    std::string s(buf, r.ptr);
+    char buf[64];
+    std::string s(zyr_tool::format_fixed(x, decimals, buf));
     if (s.find_first_not_of("-0.") == std::string::npos) return s[0] == '-' ? s.substr(1) : s;
     return s;
 }
@@ -799,8 +800,31 @@ private:
 }  // namespace
 
 std::string no_chart(const Options &o) {
-    if (o.s.p > 0 && std::isfinite(o.s.p)) return "";
-    return "no chart at " + zyr_tool::describe("p", Kind::pressure, o.s.p, o.s.units) + ": the pressure must be above 0";
+    using zyr_tool::describe;
+    using zyr_tool::value_text;
+    const zyr_units::Units &u = o.s.units;
+    // The dry bulb within the library's range of temperatures, the top from
+    // below saturation at -100 °C (8.6e-9 kg/kg at sea level) to 1 kg/kg, and
+    // pressures from a near vacuum (water boils below -20 °C at 100 Pa) to
+    // compressed air at 10 MPa.  Beyond them the chart has nothing to show,
+    // and far beyond them its labels would have more digits than a label holds.
+    constexpr double kTsMin = -100, kTsMax = 200, kSpanMin = 1;  // °C, K
+    constexpr double kOmMaxLow = 1e-9, kOmMaxHigh = 1;           // kg/kg
+    constexpr double kPMin = 100, kPMax = 1e7;                   // Pa
+    if (!(o.ts_min >= kTsMin && o.ts_max <= kTsMax && o.ts_max - o.ts_min >= kSpanMin))
+        return "the dry-bulb range " + value_text(Kind::temperature, o.ts_min, u) + " to " +
+               value_text(Kind::temperature, o.ts_max, u) + " must lie within " +
+               value_text(Kind::temperature, kTsMin, u) + " to " + value_text(Kind::temperature, kTsMax, u) +
+               " and span at least 1 K";
+    if (!(o.om_max >= kOmMaxLow && o.om_max <= kOmMaxHigh))
+        return "the humidity ratio at the top, " + describe("om", Kind::humidity_ratio, o.om_max, u) +
+               ", must be from " + value_text(Kind::humidity_ratio, kOmMaxLow, u) + " to " +
+               value_text(Kind::humidity_ratio, kOmMaxHigh, u);
+    if (!(o.s.p > 0)) return "no chart at " + describe("p", Kind::pressure, o.s.p, u) + ": the pressure must be above 0";
+    if (!(o.s.p >= kPMin && o.s.p <= kPMax))
+        return "no chart at " + describe("p", Kind::pressure, o.s.p, u) + ": the chart takes pressures from " +
+               value_text(Kind::pressure, kPMin, u) + " to " + value_text(Kind::pressure, kPMax, u);
+    return "";
 }
 
 bool on_chart(const Options &o, const State &s) {

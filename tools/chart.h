@@ -51,8 +51,9 @@ struct State {
     long line;    // in the points file
 };
 
-// Why no chart can be drawn at o's pressure (not a number above 0), or
-// nothing.
+// Why no chart can be drawn for o (a dry-bulb range, a humidity ratio at the
+// top or a pressure the drawing does not take), or nothing.  Drawing checks
+// none of it: its caller asks here first.
 std::string no_chart(const Options &o);
 
 // The dry bulb and humidity ratio of s lie within the drawn range.

@@ -26,7 +26,9 @@ const char *const kFooter =
     "zyr_tshr, wet-bulb lines through zyr_tsth, enthalpy lines through zyr_omh, volume\n"
     "lines through zyr_tsv.  -p, --altitude, --units, --grains, --inhg and --strict are\n"
     "those of every command (zyr-ah --help); --tmin, --tmax, --om-max and the points are\n"
-    "in the chosen units.\n"
+    "in the chosen units.  The chart takes a dry-bulb range within -100 to 200 °C and\n"
+    "at least 1 K across, a humidity ratio at the top from 1e-9 to 1 kg/kg, and a\n"
+    "pressure from 100 Pa to 10 MPa.\n"
     "\n--points FILE: one state a row, pair,a,b[,label[,process]], e.g.\n"
     "    pair,a,b,label,process\n"
     "    tshr,32,0.4,Outdoor\n"
@@ -35,8 +37,9 @@ const char *const kFooter =
     "as every state of the tool is.  A state outside the drawn range is reported on\n"
     "stderr and not drawn, nor a process to or from it.\n"
     "\nExit status: 0 done; 1 a state of --points failed or is out of range; 2 bad\n"
-    "options or a bad row in --points; 3 the points could not be read or the SVG\n"
-    "could not be written.  Only with 0 is a chart written.\n"
+    "options (a range or pressure the chart does not take) or a bad row in --points\n"
+    "(a row longer than 1 MiB too); 3 the points could not be read or the SVG could\n"
+    "not be written.  Only with 0 is a chart written.\n"
     "\nExamples:\n"
     "  zyr-ah chart > chart.svg\n"
     "  zyr-ah chart --altitude 1500 --lines hr,h > denver.svg\n"
@@ -86,7 +89,7 @@ int chart(int argc, char **argv, Output &out) {
                    "line families, comma-separated: hr (relative humidity), th (wet bulb), h (enthalpy), "
                    "v (volume), grid; all (default) or none")
         ->type_name("LIST");
-    app.add_option("--points", points, "states to mark, CSV ('-': standard input)")->type_name("FILE");
+    auto *points_opt = app.add_option("--points", points, "states to mark, CSV ('-': standard input)")->type_name("FILE");
     app.footer(kFooter);
     try {
         app.parse(argc, argv);
@@ -118,13 +121,6 @@ int chart(int argc, char **argv, Output &out) {
         if (r.opt->count())
             if (const char *why = read_field(r.text, r.field, u, r.value))
                 return usage(r.opt->get_name() + " " + why + ": " + quote(r.text));
-    if (!(o.ts_min >= -100 && o.ts_max <= 200 && o.ts_max - o.ts_min >= 1))
-        return usage("the dry-bulb range " + value_text(Kind::temperature, o.ts_min, u) + " to " +
-                     value_text(Kind::temperature, o.ts_max, u) + " must lie within " +
-                     value_text(Kind::temperature, -100, u) + " to " + value_text(Kind::temperature, 200, u) +
-                     " and span at least 1 K");
-    if (!(o.om_max > 0 && o.om_max <= 1))
-        return usage("--om-max must be above 0 and at most " + value_text(Kind::humidity_ratio, 1, u));
     if (const std::string why = no_chart(o); !why.empty()) return usage(why);
     if (!parse_size(size, o.width, o.height))
         return usage("--size must be WIDTHxHEIGHT in whole px, from 300x240 to 20000x20000: " + quote(size));
@@ -138,7 +134,7 @@ int chart(int argc, char **argv, Output &out) {
     if (checked.status != Status::ok) return kExitState;
 
     std::vector<State> states;
-    if (!points.empty()) {
+    if (points_opt->count()) {  // an empty name too: a file that cannot be opened
         if (int status = read_points(points, o, states)) return status;
         const std::string name = points == "-" ? "standard input" : escape(points, 200);
         for (size_t i = 0; i < states.size(); i++) {
@@ -149,7 +145,15 @@ int chart(int argc, char **argv, Output &out) {
                     off_chart(states[i], from, to, u));
         }
     }
-    out.put(svg(o, states));
+    std::string document;
+    try {
+        document = svg(o, states);
+    } catch (const NumberTextError &e) {
+        // Not expected past no_chart; if it comes, no chart rather than a wrong one.
+        message(std::string("chart: cannot write the SVG: ") + e.what());
+        return kExitIo;
+    }
+    out.put(document);
     return kExitOk;
 }
 

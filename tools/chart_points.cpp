@@ -120,12 +120,18 @@ int read_points(const std::string &path, const Options &o, std::vector<State> &s
     Row f;
     Outcome outcome;
     std::string_view line;
-    for (long no = 1; lines.next(line); no++) {
+    for (long no = 1;; no++) {
+        const LineReader::Next got = lines.next(line);
+        if (got == LineReader::Next::end) break;
         const std::string where = "chart: " + name + ":" + std::to_string(no) + ": ";
         auto complain = [&](const std::string &what) {
             message(where + what);
             status = std::max(status, kExitUsage);
         };
+        if (got == LineReader::Next::too_long) {
+            complain(std::string("the row is longer than ") + LineReader::kMaxLineText);
+            continue;
+        }
         const size_t lead = line.find_first_not_of(" \t");
         if (lead == line.npos || line[lead] == '#') continue;
         if (!split_row(line, f)) {

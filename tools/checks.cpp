@@ -93,13 +93,21 @@ std::string check_altitude(double z, const Units &u) {
            value_text(Kind::length, zyr_units::kAltitudeMax, u);
 }
 
-void check_state(const Units &u, Outcome &o) {
+void check_state(const Pair &pair, const Units &u, Outcome &o) {
     const double *x = o.x;
-    if (x[HR] > 1 + 1e-6)  // more than what the searches and rounding leave at saturation
+    // A property given as an input has had its own check (and the state
+    // keeps it, or check_range says so): the state's findings are the others.
+    const auto given = [&](int at) { return pair.in[0] == at || pair.in[1] == at; };
+    if (!given(HR) && x[HR] > 1 + 1e-6)  // more than what the searches and rounding leave at saturation
         o.domain.push_back("the state is supersaturated (" + describe("hr", Kind::fraction, x[HR], u) + ")");
-    else if (x[OM] < 0)
+    if (!given(OM) && x[OM] < 0)
         o.domain.push_back("the state has a negative humidity ratio (" +
                            describe("om", Kind::humidity_ratio, x[OM], u) + ")");
+    // At saturation the two are equal; the wet-bulb search leaves far less
+    // between them than the agreement asked of given values.
+    if (!(given(TH) && given(TR)) && x[TR] > x[TH] + agreement(Kind::temperature, x[TH]))
+        o.domain.push_back("the state's wet bulb " + describe("th", Kind::temperature, x[TH], u) +
+                           " is below its dew point " + describe("tr", Kind::temperature, x[TR], u));
 }
 
 void check_range(const Pair &pair, const double in[2], double p, const Units &u, Outcome &o) {

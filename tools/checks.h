@@ -19,8 +19,10 @@ void check_pressure(double p, const zyr_units::Units &u, Outcome &o);
 // nothing.
 std::string check_altitude(double z, const zyr_units::Units &u);
 
-// A completed state (o.x) that is supersaturated or has negative humidity.
-void check_state(const zyr_units::Units &u, Outcome &o);
+// A completed state (o.x) of pair that is supersaturated, has negative
+// humidity or a wet bulb below its dew point: every one that applies, but
+// for what the inputs' own checks have said of the values given.
+void check_state(const Pair &pair, const zyr_units::Units &u, Outcome &o);
 
 // Each given value against the completed state, to rounding and to what the
 // searches between them leave; and the wet bulb of a state whose wet-bulb

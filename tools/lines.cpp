@@ -18,7 +18,7 @@
 namespace zyr_tool {
 
 namespace {
-constexpr size_t kBlock = 1 << 14;  // the first buffer; it grows with the longest line
+constexpr size_t kBlock = 1 << 14;  // the first buffer; it grows with the longest line, to 2 MiB
 constexpr char kBom[3] = {'\xEF', '\xBB', '\xBF'};
 }  // namespace
 
@@ -54,7 +54,7 @@ bool LineReader::fill() {
     }
 }
 
-bool LineReader::next(std::string_view &line) {
+LineReader::Next LineReader::next(std::string_view &line) {
     for (;;) {
         const size_t avail = end_ - begin_;
         if (at_start_) {  // a byte-order mark: wait for three bytes or a mismatch
@@ -74,6 +74,9 @@ bool LineReader::next(std::string_view &line) {
         const char *p = buf_ + scanned_, *e = buf_ + end_;
         while (p < e && *p != '\n' && *p != '\r') p++;
         scanned_ = static_cast<size_t>(p - buf_);
+        // A line that has passed the limit is given up now, not at its end,
+        // which may never come; its bytes are dropped as they are read.
+        const bool too_long = !dropping_ && scanned_ - begin_ > kMaxLine;
         if (p < e) {
             line = {buf_ + begin_, scanned_ - begin_};
             size_t next = scanned_ + 1;
@@ -85,13 +88,25 @@ bool LineReader::next(std::string_view &line) {
                 }
             }
             begin_ = scanned_ = next;
-            return true;
+            if (dropping_) {  // the end of a line given up before
+                dropping_ = false;
+                continue;
+            }
+            return too_long ? Next::too_long : Next::line;
+        }
+        if (dropping_ || too_long) {
+            begin_ = scanned_ = end_;  // nothing of it is kept
+            if (too_long) {
+                dropping_ = true;
+                return Next::too_long;
+            }
         }
         if (eof_) {
-            if (begin_ == end_) return false;
+            dropping_ = false;
+            if (begin_ == end_) return Next::end;
             line = {buf_ + begin_, end_ - begin_};
             begin_ = scanned_ = end_;
-            return true;
+            return Next::line;
         }
         fill();
     }

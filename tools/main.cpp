@@ -8,6 +8,7 @@
 #include <CLI/CLI.hpp>
 
 #include <cmath>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -71,10 +72,12 @@ std::string footer() {
          "the end of a line do not count) and writes one CSV row (default) or JSON\n"
          "line per state, each with its line number, as soon as no more input is\n"
          "waiting.  A bad line is reported on stderr and skipped; the rest goes on.\n"
-         "\nExit status: 0 all done; 1 a state failed (tsv, tsh: no state; --strict),\n"
-         "or is out of range; 2 bad arguments or, in batch mode, a skipped line;\n"
-         "3 reading the input or writing the output failed.  Where several apply\n"
-         "the highest wins.\n"
+         "A line longer than 1 MiB (1048576 bytes) is skipped as soon as it passes\n"
+         "that length, and memory stays within a few MiB.\n"
+         "\nExit status: 0 all done; 1 a state failed (tsv, tsh: no state; --strict;\n"
+         "mix: flows that are no flows), or is out of range; 2 bad arguments or, in\n"
+         "batch mode, a skipped line; 3 reading the input or writing the output\n"
+         "failed, or memory ran out.  Where several apply the highest wins.\n"
          "Values that start with '-' and a non-digit (-inf, -.5) need '--' before them.\n"
          "\nExamples:\n"
          "  zyr-ah tshr 20 0.5                 20 °C, 50 % at sea level\n"
@@ -146,22 +149,33 @@ int run(int argc, char **argv, Output &out) {
     return kExitUsage;
 }
 
+// Ends the run after an exception: what was answered before it still goes
+// out, then the message.
+int stop(Output &out, const std::string &why, int status) {
+    try {
+        out.flush();
+    } catch (const IoError &) {
+    }
+    message(why);
+    return status;
+}
+
 }  // namespace
 
+// No path ends in an uncaught exception.  Each one cuts the run short, as a
+// failed read or write does, with its message and the same exit status: the
+// answers before it have gone out, and nothing after it.
 int main(int argc, char **argv) {
     Output out(1);
-    int status;
     try {
-        status = run(argc, argv, out);
+        const int status = run(argc, argv, out);
         out.close();
-    } catch (const IoError &e) {
-        // A read error: what was answered before it still goes out.
-        try {
-            out.flush();
-        } catch (const IoError &) {
-        }
-        message(e.what());
-        return kExitIo;
+        return status;
+    } catch (const IoError &e) {  // reading the input or writing the output failed
+        return stop(out, e.what(), kExitIo);
+    } catch (const std::bad_alloc &) {
+        return stop(out, "out of memory", kExitIo);
+    } catch (const std::exception &e) {  // such as a number that cannot be written (NumberTextError)
+        return stop(out, e.what(), kExitIo);
     }
-    return status;
 }

@@ -28,11 +28,13 @@ namespace {
 constexpr size_t kQuoteMax = 40;
 
 // Characters a terminal does not show as themselves: C1 controls, zero-width
-// and direction marks, line and paragraph separators, the byte-order mark.
+// and direction marks, line and paragraph separators, the byte-order mark;
+// and the spaces other than the ASCII blank (no-break, en, em, thin,
+// ideographic, ...), which look like it but are not blanks to the parser.
 bool invisible(char32_t cp) {
-    return (cp >= 0x80 && cp <= 0x9F) || cp == 0xAD || (cp >= 0x200B && cp <= 0x200F) ||
-           (cp >= 0x2028 && cp <= 0x202E) || (cp >= 0x2060 && cp <= 0x206F) || cp == 0xFEFF ||
-           (cp >= 0xFFF9 && cp <= 0xFFFB);
+    return (cp >= 0x80 && cp <= 0x9F) || cp == 0xA0 || cp == 0xAD || cp == 0x1680 ||
+           (cp >= 0x2000 && cp <= 0x200F) || (cp >= 0x2028 && cp <= 0x202F) || (cp >= 0x205F && cp <= 0x206F) ||
+           cp == 0x3000 || cp == 0xFEFF || (cp >= 0xFFF9 && cp <= 0xFFFB);
 }
 
 std::string escaped(std::string_view s, size_t max, char quote_char) {

@@ -8,9 +8,10 @@
 namespace zyr_tool {
 
 // s in single quotes, safe to print on a terminal: backslash, the quote,
-// control bytes, bytes that are not UTF-8 and invisible or direction-changing
-// characters escaped (\n, \x1b, \u202e); more than 40 characters cut with an
-// ellipsis and followed by the length in bytes.
+// control bytes, bytes that are not UTF-8, invisible or direction-changing
+// characters and spaces other than the ASCII blank escaped (\n, \x1b,
+// \u202e, \u00a0); more than 40 characters cut with an ellipsis and followed
+// by the length in bytes.
 std::string quote(std::string_view s);
 
 // The same escapes without quotes, cut after max characters: for text that

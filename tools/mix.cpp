@@ -3,6 +3,8 @@
 // mixture's humidity ratio and enthalpy are the flow-weighted means
 //   om = (m1·om1 + m2·om2) / (m1 + m2),   h = (m1·h1 + m2·h2) / (m1 + m2),
 // and zyr_omh completes its state from that pair.
+#include <algorithm>
+#include <cmath>
 #include <iterator>
 
 #include "batch.h"
@@ -13,6 +15,8 @@
 namespace zyr_tool {
 
 namespace {
+
+using zyr_units::Kind;
 
 const char kUsage[] = "mix PAIR A B M PAIR A B M, or mix PAIR PAIR [-] for batch lines A1,B1,M1,A2,B2,M2[,P]";
 
@@ -44,7 +48,7 @@ int run_mix(const std::vector<std::string> &values, const Settings &settings, Ou
     for (int k = 0; k < 2; k++) {
         const std::string n = std::to_string(k + 1);
         for (int at : pairs[k]->in) form.push_back({kStateColumns[at].sym + n, kStateColumns[at].kind});
-        form.push_back({"m" + n, zyr_units::Kind::fraction, false});
+        form.push_back({"m" + n, Kind::fraction, false});
     }
     const Settings s = settings.answering(batch);
     std::vector<Column> columns(std::begin(kStateColumns), std::end(kStateColumns));
@@ -59,18 +63,27 @@ int run_mix(const std::vector<std::string> &values, const Settings &settings, Ou
             adopt(stream[k], k ? "stream 2: " : "stream 1: ", o);
         }
         if (o.status == Status::fail) return;
-        const double m1 = v[2], m2 = v[5];
-        for (int k = 0; k < 2; k++)
-            if (!(v[3 * k + 2] >= 0))
-                o.domain.push_back(describe(form[3 * k + 2].sym.c_str(), zyr_units::Kind::fraction, v[3 * k + 2], s.units) +
-                                   " is not a flow (negative)");
-        if (s.strict && !o.domain.empty()) return fail_strictly(o);
-        const double m = m1 + m2;
-        if (!(m > 0)) {
+        // Only the ratio of the flows counts: both are scaled by the same
+        // power of two, exactly, so that the larger lies in [1, 2) and no sum
+        // or product below overflows or loses both flows to underflow (two
+        // flows of 5e-324, or of 1e308, mix as two of 1 do).  A flow below
+        // 2^-1074 of the other becomes 0, as its share does.
+        const auto no_mixture = [&](const std::string &why) {
             o.status = Status::fail;
-            o.error = "no mixture: the flows m1 + m2 add up to " + value_text(zyr_units::Kind::fraction, m, s.units);
-            return;
+            o.error = "no mixture: " + why;
+        };
+        double flow[2];
+        for (int k = 0; k < 2; k++) {
+            const double f = flow[k] = v[3 * k + 2];
+            const char *why = std::isnan(f) ? "is not a number" : f < 0 ? "is negative" : std::isinf(f) ? "is not finite"
+                                                                                                       : nullptr;
+            if (why)
+                return no_mixture("the flow " + describe(form[3 * k + 2].sym.c_str(), Kind::fraction, f, s.units) +
+                                  " " + why);
         }
+        if (flow[0] == 0 && flow[1] == 0) return no_mixture("the flows m1 and m2 are both 0");
+        const int scale = std::ilogb(std::max(flow[0], flow[1]));
+        const double m1 = std::ldexp(flow[0], -scale), m2 = std::ldexp(flow[1], -scale), m = m1 + m2;
         const double *x1 = stream[0].x, *x2 = stream[1].x;
         const double in[2] = {(m1 * x1[OM] + m2 * x2[OM]) / m, (m1 * x1[H] + m2 * x2[H]) / m};
         complete(omh, in, p, s, mixed);
@@ -101,7 +114,8 @@ const Command kMix = {
     "mix",
     "  mix PAIR A B M PAIR A B M\n"
     "                adiabatic mixing of two streams, each given by a pair and\n"
-    "                its dry-air mass flow M (any unit, or mass fractions):\n"
+    "                its dry-air mass flow M (any unit, or mass fractions; only\n"
+    "                their ratio counts; finite, not negative, not both 0):\n"
     "                om and h are the flow-weighted means, the state from omh\n"
     "  mix PAIR PAIR [-]\n"
     "                batch: lines A1,B1,M1,A2,B2,M2[,P]\n",

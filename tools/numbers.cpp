@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -76,12 +77,46 @@ const char *parse_number(std::string_view s, double &x) {
 #endif
 }
 
+namespace {
+
+[[noreturn]] void cannot_write(double x, const char *how) {
+    char what[160];
+    std::snprintf(what, sizeof what, "the number %.17g cannot be written %s", x, how);
+#ifdef __cpp_exceptions
+    throw NumberTextError(what);
+#else
+    std::fprintf(stderr, "zyr-ah: %s\n", what);
+    std::abort();
+#endif
+}
+
+// The text of a conversion into buf, or the error: on failure to_chars
+// leaves buf's contents unspecified, so not a byte of them may be used.
+std::string_view checked(std::to_chars_result r, char (&buf)[64], double x, const char *how) {
+    if (r.ec != std::errc()) cannot_write(x, how);
+    return {buf, static_cast<size_t>(r.ptr - buf)};
+}
+
+}  // namespace
+
 std::string_view format_number(double x, int digits, char (&buf)[64]) {
     if (std::isnan(x)) return "nan";  // the x87 default NaN has its sign bit set: no "-nan"
     if (std::isinf(x)) return x > 0 ? "inf" : "-inf";
-    auto r = digits ? std::to_chars(buf, buf + sizeof buf, x, std::chars_format::general, digits)
-                    : std::to_chars(buf, buf + sizeof buf, x);
-    return {buf, static_cast<size_t>(r.ptr - buf)};
+    if (digits < 0 || digits > 17) cannot_write(x, "with other than 1 to 17 significant digits");
+    return checked(digits ? std::to_chars(buf, buf + sizeof buf, x, std::chars_format::general, digits)
+                          : std::to_chars(buf, buf + sizeof buf, x),
+                   buf, x, "in 64 characters");
+}
+
+std::string_view format_fixed(double x, int decimals, char (&buf)[64]) {
+    if (!std::isfinite(x)) cannot_write(x, "in fixed notation");
+    if (decimals < 0) cannot_write(x, "with a negative number of decimals");
+    return checked(std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, decimals), buf, x,
+                   "in fixed notation in 64 characters");
+}
+
+std::string_view format_integer(long n, char (&buf)[64]) {
+    return checked(std::to_chars(buf, buf + sizeof buf, n), buf, double(n), "in 64 characters");
 }
 
 }  // namespace zyr_tool

@@ -4,6 +4,7 @@
 #ifndef ZYR_AH_TOOL_NUMBERS_H
 #define ZYR_AH_TOOL_NUMBERS_H
 
+#include <stdexcept>
 #include <string_view>
 
 namespace zyr_tool {
@@ -15,9 +16,25 @@ namespace zyr_tool {
 // a double").
 const char *parse_number(std::string_view s, double &x);
 
+// The formatters below are the only way the tool writes a number, and each
+// checks its conversion: a number that does not fit buf, or one that cannot
+// be written as asked, is a NumberTextError (where exceptions are off, as in
+// the WebAssembly build, the program stops), never a text that is only part
+// of a number.
+struct NumberTextError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
 // digits 0: the shortest text that reads back to the same double; otherwise
 // that many significant digits.  NaN and infinities as nan, inf, -inf.
 std::string_view format_number(double x, int digits, char (&buf)[64]);
+
+// Fixed notation with that many decimals (page coordinates, chart labels):
+// finite numbers only, as there is no fixed notation for NaN or infinity.
+std::string_view format_fixed(double x, int decimals, char (&buf)[64]);
+
+// A whole number (line numbers, counts).
+std::string_view format_integer(long n, char (&buf)[64]);
 
 }  // namespace zyr_tool
 

@@ -31,7 +31,11 @@ bool StateOptions::read(Settings &s, const std::string &who) const {
     }
     double x;
     if (p_opt_->count()) {
-        if (const char *why = parse_number(pressure_, x)) {
+        // The parser takes "-p=90000" as "-p" with the value "=90000" (as
+        // getopt does); no number starts with '=', so it can only mean 90000.
+        const std::string_view text =
+            std::string_view(pressure_).substr(pressure_.size() > 1 && pressure_[0] == '=' ? 1 : 0);
+        if (const char *why = parse_number(text, x)) {
             message(who + "-p: the pressure " + why + ": " + quote(pressure_));
             return false;
         }

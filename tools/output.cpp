@@ -14,7 +14,8 @@ namespace zyr_tool {
 
 void throw_io_error(const char *what) { throw IoError(std::string(what) + ": " + std::strerror(errno)); }
 
-Output::Output(int fd) : fd_(fd), terminal_(isatty(fd)) { buf_.reserve(kChunk + 4096); }
+// Nothing allocated here (main makes one before it can catch bad_alloc).
+Output::Output(int fd) : fd_(fd), terminal_(isatty(fd)) {}
 
 void Output::flush() {
     size_t done = 0;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <cstdio>
 
 #include "messages.h"
@@ -69,8 +68,7 @@ void Report::write(long line, const Outcome &o) {
 
 void Report::csv(long line, const Outcome &o) {
     if (batch_) {
-        auto r = std::to_chars(buf_, buf_ + sizeof buf_, line);
-        (line_.append(buf_, r.ptr)) += ',';
+        (line_ += format_integer(line, buf_)) += ',';
     }
     for (size_t i = 0; i < cols_.size(); i++) {
         if (i) line_ += ',';
@@ -104,8 +102,7 @@ void Report::json(long line, const Outcome &o) {
     line_ += '{';
     if (batch_) {
         key("line");
-        auto r = std::to_chars(buf_, buf_ + sizeof buf_, line);
-        line_.append(buf_, r.ptr);
+        line_ += format_integer(line, buf_);
     }
     if (state_) key("status"), string(status_name(o.status));
     if (o.status != Status::fail) {

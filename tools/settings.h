@@ -35,7 +35,8 @@ struct Settings {
 constexpr int kExitOk = 0;
 constexpr int kExitState = 1;  // a state failed, or is out of range
 constexpr int kExitUsage = 2;  // a bad command line, or a skipped batch line
-constexpr int kExitIo = 3;     // reading the input or writing the output failed
+constexpr int kExitIo = 3;     // reading the input or writing the output failed, or the
+                               // run was cut short otherwise (out of memory)
 
 }  // namespace zyr_tool
 

@@ -106,7 +106,7 @@ void complete_from(const Pair &pair, const double in[2], double p, const Setting
         (o.error = "no state (status 0): ") += pair.fail_reason;
         return;
     }
-    if (o.domain.empty()) check_state(s.units, o);
+    check_state(pair, s.units, o);  // also after warnings about the inputs: every finding is reported
     if (s.strict && !o.domain.empty()) return fail_strictly(o);
     check_range(pair, in, p, s.units, o);
     if (!o.range.empty()) o.status = Status::out_of_range;

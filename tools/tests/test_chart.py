@@ -43,7 +43,18 @@ H_AT_0F = -1.006 * 160 / 9
 
 
 def run(*args, stdin=None, cwd=None):
-    return subprocess.run([EXE, *args], input=stdin, capture_output=True, text=True, cwd=cwd)
+    """The tool; every chart it writes is checked to be well-formed XML (by
+    xmllint), and it writes one only with exit status 0."""
+    r = subprocess.run([EXE, *args], input=None if stdin is None else stdin.encode(), capture_output=True, cwd=cwd)
+    if args[:1] == ("chart",) and "--help" not in args:
+        if r.returncode != 0:
+            assert r.stdout == b"", f"exit {r.returncode} with a chart written: {args}"
+        else:
+            check = subprocess.run(["xmllint", "--noout", "--nonet", "-"], input=r.stdout, capture_output=True)
+            assert check.returncode == 0 and check.stderr == b"", f"not well-formed: {args}: {check.stderr[:500]}"
+            assert ET.fromstring(r.stdout).tag == SVG_NS + "svg", args
+    r.stdout, r.stderr = r.stdout.decode(errors="replace"), r.stderr.decode(errors="replace")
+    return r
 
 
 def state(pair, a, b):
@@ -438,6 +449,22 @@ class Points(Pixels):
                 self.assertEqual((r.returncode, r.stdout), (3, ""))
                 self.assertEqual(r.stderr, "zyr-ah: chart: cannot read the points file '%s': %s\n" % (path, why))
 
+    def test_a_points_file_that_is_no_file(self):
+        # An empty name is a name that cannot be opened, not "no points".
+        r = run("chart", "--points", "")
+        self.assertEqual((r.returncode, r.stdout), (3, ""))
+        self.assertEqual(r.stderr, "zyr-ah: chart: cannot read the points file '': No such file or directory\n")
+
+    def test_a_row_past_the_line_limit(self):
+        # Reported and left out as any bad row; the rows after it are read.
+        path = self.points("tshr,20,0.5,A\n" + "tshr,25,0.4," + "x" * (1 << 20) + "\ntshr,20,abc\n")
+        r = run("chart", "--points", path)
+        self.assertEqual((r.returncode, r.stdout), (2, ""))
+        self.assertRegex(r.stderr, r"^zyr-ah: chart: \S*points\.csv:2: the row is longer than 1 MiB \(1048576 bytes\)\n"
+                                   r"zyr-ah: chart: \S*points\.csv:3: field 3: hr is not a number: 'abc'\n$")
+        path = self.points("tshr,20,0.5,A\ntshr,25,0.4," + "x" * ((1 << 20) - len("tshr,25,0.4,")) + "\n")
+        self.assertEqual(run("chart", "--points", path).returncode, 0)  # exactly 1 MiB
+
     def test_checks_of_the_tool(self):
         # A state outside the physical domain is drawn with the tool's warning;
         # --strict makes it a failure.  Spreadsheet padding is no extra field.
@@ -464,6 +491,39 @@ class Options(unittest.TestCase):
                 self.assertEqual(r.returncode, 2, r.stderr)
                 self.assertTrue(r.stderr.startswith("zyr-ah: chart: "), r.stderr)
                 self.assertEqual(r.stdout, "")
+
+    def test_ranges_and_pressures_the_chart_cannot_draw(self):
+        # Refused before drawing, with what the chart takes; their bounds drawn.
+        pressure = r"no chart at p = %s: the chart takes pressures from 100 Pa to 10000000 Pa$"
+        top = r"the humidity ratio at the top, om = %s, must be from 1e-09 kg/kg to 1 kg/kg$"
+        cases = [
+            (["-p", "1e300"], pressure % r"1e\+300 Pa"), (["-p", "1e47"], pressure % r"1e\+47 Pa"),
+            (["-p", "1.1e7"], pressure % "11000000 Pa"), (["-p", "inf"], pressure % "inf Pa"),
+            (["-p", "1e-44"], pressure % "1e-44 Pa"), (["-p", "99"], pressure % "99 Pa"),
+            (["-p", "0"], r"no chart at p = 0 Pa: the pressure must be above 0$"),
+            (["-p", "nan"], r"no chart at p = nan Pa: the pressure must be above 0$"),
+            (["--units", "ip", "-p", "1e300"], r"no chart at p = 1e\+300 psia: the chart takes pressures from "
+                                               r"0\.014503774 psia to 1450\.3774 psia$"),
+            (["--om-max", "1e-300"], top % "1e-300 kg/kg"), (["--om-max", "1e-45"], top % "1e-45 kg/kg"),
+            (["--om-max", "9.99e-10"], top % "9.99e-10 kg/kg"), (["--om-max", "1.0001"], top % "1.0001 kg/kg"),
+            (["--om-max", "-0.01"], top % "-0.01 kg/kg"), (["--om-max", "nan"], top % "nan kg/kg"),
+            (["--units", "ip", "--grains", "--om-max", "1e-300"],
+             r"the humidity ratio at the top, om = 1e-300 gr/lb, must be from 7e-06 gr/lb to 7000 gr/lb$"),
+            (["--tmin", "-101"], r"the dry-bulb range -101 °C to 50 °C must lie within -100 °C to 200 °C"),
+            (["--tmin", "20", "--tmax", "20.5"], r"the dry-bulb range 20 °C to 20\.5 °C .* span at least 1 K$"),
+        ]
+        for args, said in cases:
+            with self.subTest(args=args):
+                r = run("chart", *args)
+                self.assertEqual((r.returncode, r.stdout), (2, ""))
+                self.assertRegex(r.stderr, r"^zyr-ah: chart: " + said)
+                self.assertEqual(r.stderr.count("\n"), 1)
+        for args in (["-p", "100"], ["-p", "1e7"], ["--om-max", "1e-9"], ["--om-max", "1"],
+                     ["--tmin", "-100", "--tmax", "-99", "--om-max", "1e-9", "-p", "100"],
+                     ["--tmin", "-100", "--tmax", "200", "--om-max", "1", "-p", "1e7"],
+                     ["--units", "ip", "--grains", "--om-max", "7e-6", "--size", "20000x240"]):
+            with self.subTest(args=args):
+                self.assertEqual(run("chart", *args).returncode, 0)
 
     def test_size_and_help(self):
         chart = Chart("--size", "640x480")

@@ -330,29 +330,6 @@ class Batch(unittest.TestCase):
             self.assertEqual(proc.wait(), 0)
         self.assertEqual([l.split(b",")[0] for l in got.splitlines()], [b"line", b"1", b"2", b"3"])
 
-    def test_memory_follows_the_longest_line_whatever_it_holds(self):
-        # A 10 MiB line 2 must go through with the heap limited (RLIMIT_DATA)
-        # to three times the line and 16 MiB.  A sanitizer's allocator needs more.
-        n = 10 << 20
-        limit = 3 * n + (16 << 20)
-        lines = {  # line 2, and what is said of it
-            "commas": (b",", None),  # no fields: a blank line
-            "numbers and commas": (b"1,", rb"line 2, field 4: extra value '1'"),
-            "numbers and blanks": (b"1 ", rb"line 2, field 4: extra value '1'"),
-            "one long number": (b"1", rb"line 2, field 1: ts is out of the range"),
-        }
-        for name, (unit, said) in lines.items():
-            with self.subTest(line=name), tempfile.TemporaryFile() as f:
-                f.write(b"20,0.5\n" + unit * (n // len(unit)) + b"\n25,0.4\n")
-                f.seek(0)
-                r = subprocess.run([EXE, "tshr"], stdin=f, capture_output=True, preexec_fn=None if SANITIZED
-                                   else lambda: resource.setrlimit(resource.RLIMIT_DATA, (limit, limit)))
-                self.assertEqual(r.returncode, 2 if said else 0, r.stderr[-300:])
-                self.assertEqual([row.split(b",")[0] for row in r.stdout.splitlines()], [b"line", b"1", b"3"])
-                if said:
-                    self.assertRegex(r.stderr, said)
-                self.assertLess(len(r.stderr), 200, "the line is not echoed whole")
-
     def test_line_ends_byte_order_mark_and_trailing_empty_fields(self):
         cases = [  # (input, line numbers answered, messages)
             (b"\xef\xbb\xbf20,0.5\n25,0.4\n", ["1", "2"], []),  # Excel's "CSV UTF-8"
@@ -430,6 +407,152 @@ class Batch(unittest.TestCase):
         self.assertEqual(r.returncode, 3, r.stderr)
         helptext = run("--help").stdout
         self.assertRegex(" ".join(helptext.split()), r"Where several apply the highest wins")
+
+
+MIB = 1 << 20
+TOO_LONG = "longer than 1 MiB (1048576 bytes)"
+
+
+def limited(kib):
+    """preexec_fn: the address space (ulimit -v) limited to kib KiB.  A
+    sanitizer reserves terabytes of shadow memory: no limit there."""
+    if SANITIZED:
+        return None
+    return lambda: resource.setrlimit(resource.RLIMIT_AS, (kib << 10, kib << 10))
+
+
+def peak_rss_kib(pid):
+    """The peak resident size (VmHWM) of a running process, KiB."""
+    with open("/proc/%d/status" % pid) as f:
+        return int(re.search(r"VmHWM:\s+(\d+)", f.read()).group(1))
+
+
+class LongLines(unittest.TestCase):
+    """A line is at most 1 MiB: a longer one is skipped with a message, with
+    memory bounded whatever the input, even a line that never ends."""
+
+    LIMIT_KIB = 48 << 10  # ulimit -v: a few times what the tool needs, far below what a long line would take
+
+    def test_a_line_past_the_limit_is_skipped_and_the_rest_answered(self):
+        # Line 2 of each input; the lines around it are answered.  Exactly 1
+        # MiB (blanks around a field do not count) is a line like any other.
+        pad = lambda text, n: text + b" " * (n - len(text))
+        cases = [  # (line 2, its line end, answered)
+            (pad(b"25,0.4", MIB), b"\n", True),
+            (pad(b"25,0.4", MIB + 1), b"\n", False),
+            (pad(b"25,0.4", MIB), b"\r\n", True),
+            (pad(b"25,0.4", MIB + 1), b"\r\n", False),
+            (pad(b"25,0.4", MIB + 1), b"\r", False),
+            (b"1" * (10 << 20), b"\n", False),     # one long number
+            (b"1," * (5 << 20), b"\n", False),     # numbers and commas
+            (b"," * (10 << 20), b"\n", False),     # no fields at all
+            (b"# " * (5 << 20), b"\n", False),     # a comment
+            (b"\0" * (10 << 20), b"\n", False),    # nothing but NUL bytes
+        ]
+        for line, end, answered in cases:
+            with self.subTest(line=line[:8], size=len(line), end=end), tempfile.TemporaryFile() as f:
+                f.write(b"20,0.5\n" + line + end + b"30,0.3\n")
+                f.seek(0)
+                r = subprocess.run([EXE, "tshr"], stdin=f, capture_output=True, preexec_fn=limited(self.LIMIT_KIB))
+                rows = [row.split(b",")[0] for row in r.stdout.splitlines()]
+                if answered:
+                    self.assertEqual((r.returncode, r.stderr), (0, b""))
+                    self.assertEqual(rows, [b"line", b"1", b"2", b"3"])
+                else:
+                    self.assertEqual(r.returncode, 2, r.stderr[-300:])
+                    self.assertEqual(r.stderr.decode(), "zyr-ah: line 2: %s; line skipped\n" % TOO_LONG)
+                    self.assertEqual(rows, [b"line", b"1", b"3"])
+        # The last line, without an end; and a too long line in JSON.
+        r = run_bytes("tshr", "--json", stdin=b"20,0.5\n" + b"9" * (MIB + 1), preexec_fn=limited(self.LIMIT_KIB))
+        self.assertEqual((r.returncode, [row["line"] for row in json_lines(r.stdout.decode())]), (2, [1]))
+        self.assertEqual(r.stderr.decode(), "zyr-ah: line 2: %s; line skipped\n" % TOO_LONG)
+
+    def test_memory_stays_bounded_on_a_10_mb_line(self):
+        # Through a pipe, so that the tool still runs when its peak resident
+        # size is read: the line has gone through, the line after it not yet.
+        proc = subprocess.Popen([EXE, "tshr"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE, preexec_fn=limited(self.LIMIT_KIB))
+        with proc:
+            proc.stdin.write(b"20,0.5\n" + b"1" * (10 << 20) + b"\n")
+            proc.stdin.flush()
+            ready, _, _ = select.select([proc.stderr], [], [], 60)
+            self.assertTrue(ready, "no message about the long line")
+            self.assertEqual(proc.stderr.readline().decode(), "zyr-ah: line 2: %s; line skipped\n" % TOO_LONG)
+            rss = peak_rss_kib(proc.pid)
+            out, err = proc.communicate(b"25,0.4\n")
+        self.assertEqual((proc.returncode, err), (2, b""))
+        self.assertEqual([row.split(b",")[0] for row in out.splitlines()], [b"line", b"1", b"3"])
+        if not SANITIZED:
+            self.assertLess(rss, 16 << 10, "peak RSS KiB")
+
+    def endless(self, args, said):
+        """The tool on /dev/zero, a line that never ends, under the limit:
+        it says so at once, then reads on at bounded memory until stopped."""
+        with open("/dev/zero", "rb") as zero:
+            proc = subprocess.Popen([EXE, *args], stdin=zero, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                                    preexec_fn=limited(self.LIMIT_KIB))
+        try:
+            ready, _, _ = select.select([proc.stderr], [], [], 60)
+            self.assertTrue(ready, "no message about the endless line")
+            self.assertEqual(proc.stderr.readline().decode(), said)
+            # Reading on: twenty times the limit and more goes through.
+            with open("/proc/%d/io" % proc.pid) as io_:
+                start = int(re.search(r"rchar: (\d+)", io_.read()).group(1))
+            read = start
+            for _ in range(600):
+                if read - start > 20 * (self.LIMIT_KIB << 10) or proc.poll() is not None:
+                    break
+                select.select([], [], [], 0.05)
+                with open("/proc/%d/io" % proc.pid) as io_:
+                    read = int(re.search(r"rchar: (\d+)", io_.read()).group(1))
+            self.assertIsNone(proc.poll(), "the tool ended on an endless line")
+            self.assertGreater(read - start, 20 * (self.LIMIT_KIB << 10))
+            if not SANITIZED:
+                self.assertLess(peak_rss_kib(proc.pid), 16 << 10, "peak RSS KiB")
+        finally:
+            proc.kill()
+            proc.wait()
+            proc.stderr.close()
+
+    def test_an_endless_line_says_so_at_once_and_keeps_memory_bounded(self):
+        self.endless(["tshr"], "zyr-ah: line 1: %s; line skipped\n" % TOO_LONG)
+        self.endless(["chart", "--points", "-"], "zyr-ah: chart: standard input:1: the row is %s\n" % TOO_LONG)
+        self.endless(["chart", "--points", "/dev/zero"],
+                     "zyr-ah: chart: /dev/zero:1: the row is %s\n" % TOO_LONG)
+
+    def test_an_endless_line_ends_with_its_input(self):
+        # The same line through a pipe, 64 MiB and then an end: the lines
+        # after it are answered and the exit status is that of a skipped line.
+        r = run_bytes("tshr", stdin=b"20,0.5\n" + b"\0" * (64 * MIB) + b"\n25,0.4\n",
+                      preexec_fn=limited(self.LIMIT_KIB))
+        self.assertEqual(r.returncode, 2, r.stderr)
+        self.assertEqual(r.stderr.decode(), "zyr-ah: line 2: %s; line skipped\n" % TOO_LONG)
+        self.assertEqual([row.split(b",")[0] for row in r.stdout.splitlines()], [b"line", b"1", b"3"])
+
+    def test_out_of_memory_is_a_message_and_status_3_never_an_abort(self):
+        # Limits from where the program cannot even load to where it has room
+        # for its longest line: at each it loads and answers, or says it is
+        # out of memory (what was answered before still goes out).
+        if SANITIZED:
+            self.skipTest("a sanitizer's allocator reserves far more than any limit here")
+        seen = set()
+        with tempfile.TemporaryFile() as f:
+            f.write(b"20,0.5\n" + b"1" * (3 * MIB) + b"\n25,0.4\n")
+            # The window between the two ends is the line's buffer, 2 MiB: steps of a quarter of it.
+            for kib in range(2 << 10, 24 << 10, 512):
+                f.seek(0)
+                r = subprocess.run([EXE, "tshr"], stdin=f, capture_output=True, preexec_fn=limited(kib))
+                if (r.returncode == 127 and b"error while loading shared libraries" in r.stderr) or (
+                        r.returncode == -signal.SIGABRT and r.stderr == b"terminate called without an active exception\n"):
+                    continue  # before the tool: the loader, or the C++ run-time without room for its exceptions
+                seen.add(r.returncode)
+                with self.subTest(kib=kib):
+                    self.assertIn(r.returncode, (2, 3), r.stderr)
+                    if r.returncode == 3:
+                        self.assertRegex(r.stderr, rb"zyr-ah: out of memory\n$")
+                    else:
+                        self.assertEqual([row.split(b",")[0] for row in r.stdout.splitlines()], [b"line", b"1", b"3"])
+        self.assertEqual(seen, {2, 3}, "the limits did not reach both ends")
 
 
 class InputOutputErrors(unittest.TestCase):
@@ -519,6 +642,18 @@ class Numbers(unittest.TestCase):
                 self.assertEqual(option, field)
                 self.assertEqual(option, json.loads(run("tshr", "+20", "5e-1", "-p", "90000", "--json").stdout))
 
+    def test_the_pressure_option_with_an_equals_sign(self):
+        # -p=90000 as -p 90000 (the argument parser would leave '=90000').
+        want = json.loads(run("tshr", "20", "0.5", "-p", "90000", "--json").stdout)
+        for args in (["-p=90000"], ["-p90000"], ["--pressure=90000"], ["--pressure", "90000"]):
+            with self.subTest(args=args):
+                r = run("tshr", "20", "0.5", *args, "--json")
+                self.assertEqual((r.returncode, r.stderr, json.loads(r.stdout)), (0, "", want))
+        self.assertIn(b"90.000 kPa", run_bytes("chart", "-p=90000").stdout)
+        for text in ("=", "==90000", "=x"):
+            r = run("tshr", "20", "0.5", "-p" + text)
+            self.assertEqual((r.returncode, r.stderr), (2, "zyr-ah: -p: the pressure is not a number: '%s'\n" % text))
+
     def test_digits_is_a_whole_number_from_1_to_17(self):
         for text in ("0", "18", "3.5", "0x10", "", "-1", "nan"):
             with self.subTest(text=text):
@@ -553,6 +688,16 @@ class Messages(unittest.TestCase):
                 self.assertEqual(r.returncode, 2)
                 self.assert_printable(r.stderr)
                 self.assertRegex(r.stderr.decode(), shown)
+
+    def test_spaces_other_than_the_blank_are_escaped(self):
+        # They look like a blank, but the parser takes no blank inside a number.
+        for char in ["\u00a0", "\u2003", "\u2009", "\u202f", "\u205f", "\u3000", "\u1680"]:
+            shown = r"\u%04x" % ord(char)
+            with self.subTest(char=shown):
+                r = run("tshr", "20", "0.5" + char)
+                self.assertEqual((r.returncode, r.stderr), (2, "zyr-ah: argument 2: hr is not a number: '0.5%s'\n" % shown))
+                r = run("tshr", stdin="20,%s0.5\n" % char)
+                self.assertIn("hr is not a number: '%s0.5'" % shown, r.stderr)
 
     def test_long_values_are_shortened(self):
         long = "9" * 100000
@@ -778,6 +923,32 @@ class Checks(unittest.TestCase):
             r = run("--strict", *args)
             self.assertEqual((r.returncode, r.stderr), (0, ""), args)
 
+    def test_every_finding_is_reported(self):
+        # Warnings about the inputs do not hide what is wrong with the state
+        # they give; what an input's own check said is not said again.
+        cases = [  # (arguments, the warnings in order)
+            (["tshr", "20", "0.5", "-p", "1"],
+             [r"p = 1 Pa is below 10 kPa", r"the state has a negative humidity ratio \(om = -0\.62251",
+              r"the state's wet bulb th = -8\.2842\d* °C is below its dew point tr = 9\.2681\d* °C"]),
+            (["tshr", "nan", "0.5", "-p", "1"], [r"ts = nan °C is not a finite number", r"p = 1 Pa is below"]),
+            (["tsom", "20", "-0.001"], [r"om = -0\.001 kg/kg is negative"]),
+            (["trth", "15", "10"], [r"tr = 15 °C is above th = 10 °C", r"the state is supersaturated"]),
+            (["tshr", "20", "1.2"], [r"hr = 1\.2 is outside 0…1", r"the state's wet bulb th = 20 °C is below its dew point"]),
+            (["tsth", "20", "25"], [r"th = 25 °C is above ts = 20 °C", r"the state is supersaturated \(hr = 1\.49",
+                                    r"the state's wet bulb th = 25 °C is below its dew point tr = 26\.61"]),
+        ]
+        for args, warnings in cases:
+            with self.subTest(args=args):
+                r, s = state_json(*args)
+                said = re.findall(r"(?m)^zyr-ah: \w+: warning: (.*)$", r.stderr)
+                self.assertEqual(len(said), len(warnings), r.stderr)
+                for text, pattern in zip(said, warnings):
+                    self.assertRegex(text, "^" + pattern)
+                self.assertTrue(s["warning"].endswith("; ".join(said)), s["warning"])  # after any out of range
+                strict, f = state_json("--strict", *args)
+                self.assertEqual((strict.returncode, f["status"]), (1, "fail"))
+                self.assertTrue(f["error"].startswith(said[0]), f["error"])
+
     def test_checks_in_batch_name_the_line(self):
         r = run("hrh", stdin="0.5,50\n0.05,200\n0.5,50,9000\n")
         self.assertEqual(r.returncode, 1)
@@ -865,7 +1036,7 @@ class Mix(unittest.TestCase):
         cases = [  # (arguments, exit status, message)
             (["mix", "tsh", "30", "20", "1", "tshr", "20", "0.5", "1"], 1, r"mix: stream 1: no state \(status 0\)"),
             (["mix", "tshr", "30", "0.5", "0", "tshr", "20", "0.5", "0"], 1, r"mix: no mixture: the flows"),
-            (["mix", "tshr", "30", "0.5", "-1", "tshr", "20", "0.5", "3"], 0, r"mix: warning: m1 = -1 is not a flow"),
+            (["mix", "tshr", "30", "0.5", "-1", "tshr", "20", "0.5", "3"], 1, r"mix: no mixture: the flow m1 = -1 is negative"),
             # Saturated streams far apart mix to fog: more water than the air holds.
             (["mix", "tshr", "5", "1", "1", "tshr", "35", "1", "1"], 1, r"mix: warning: the state is supersaturated"),
             (["mix", "tshr", "30", "0.5", "1", "tshr", "20", "0.5"], 2, r"mix takes mix PAIR A B M PAIR A B M"),
@@ -880,6 +1051,49 @@ class Mix(unittest.TestCase):
                 self.assertRegex(r.stderr, r"^zyr-ah: " + message)
         r = run("mix", "tshr", "tshr", stdin="30,0.5,1,20,0.5\n")
         self.assertRegex(r.stderr, r"line 1, field 6: missing value for m2 \(mix takes ts1,hr1,m1,ts2,hr2,m2\[,p\]\)")
+
+    def test_only_the_ratio_of_the_flows_counts(self):
+        # Flows in the same ratio give the same bits, down to the smallest
+        # double and up to the largest; a flow far below the other is none.
+        streams = (("tshr", "20", "0.5"), ("tshr", "30", "0.5"))
+        mix = lambda m1, m2: state_json("mix", *streams[0], m1, *streams[1], m2, "--digits", "17")
+        _, one_to_one = mix("1", "1")
+        _, three_to_one = mix("3", "1")
+        cases = [  # (m1, m2, the state)
+            ("5e-324", "5e-324", one_to_one), ("1e308", "1e308", one_to_one),
+            ("1.7976931348623157e308", "1.7976931348623157e308", one_to_one), ("1e-300", "1e-300", one_to_one),
+            ("1.5e-323", "5e-324", three_to_one), ("3e300", "1e300", three_to_one), ("0.75", "0.25", three_to_one),
+            ("5e-324", "1e308", state_json("tshr", "30", "0.5", "--digits", "17")[1]),
+            ("0", "7", state_json("tshr", "30", "0.5", "--digits", "17")[1]),
+        ]
+        for m1, m2, want in cases:
+            with self.subTest(m1=m1, m2=m2):
+                r, s = mix(m1, m2)
+                self.assertEqual((r.returncode, r.stderr), (0, ""))
+                self.assertEqual(s, want)
+        self.assertNotEqual(one_to_one, three_to_one)
+
+    def test_flows_that_are_no_flows(self):
+        cases = [  # (m1, m2, message)
+            ("inf", "1", "the flow m1 = inf is not finite"), ("1", "-inf", "the flow m2 = -inf is negative"),
+            ("nan", "1", "the flow m1 = nan is not a number"), ("1", "-5e-324", "the flow m2 = -4.9406565e-324 is negative"),
+            ("-1", "3", "the flow m1 = -1 is negative"), ("0", "0", "the flows m1 and m2 are both 0"),
+            ("-0", "0", "the flows m1 and m2 are both 0"),
+        ]
+        for m1, m2, why in cases:
+            with self.subTest(m1=m1, m2=m2):
+                if m2 != "-inf":  # on the command line it would need '--' before it
+                    r, s = state_json("mix", "tshr", "20", "0.5", m1, "tshr", "30", "0.5", m2)
+                    self.assertEqual((r.returncode, s), (1, {"status": "fail", "error": "no mixture: " + why}))
+                    self.assertEqual(r.stderr, "zyr-ah: mix: no mixture: %s\n" % why)
+                # In batch: a failed row, the lines around it mixed.
+                r = run("mix", "tshr", "tshr", stdin="20,0.5,1,30,0.5,1\n20,0.5,%s,30,0.5,%s\n"
+                        "20,0.5,5e-324,30,0.5,5e-324\n" % (m1, m2))
+                self.assertEqual(r.returncode, 1)
+                rows = r.stdout.splitlines()[1:]
+                self.assertEqual(rows[1], "2," + "," * 7 + "fail")
+                self.assertEqual(rows[0][1:], rows[2][1:])
+                self.assertEqual(r.stderr, "zyr-ah: line 2: mix: no mixture: %s\n" % why)
 
 
 if __name__ == "__main__":

@@ -1,12 +1,13 @@
 // A chart drawn once and marked again and again (the calculator page's way)
 // is the chart drawn whole with the same states: marking leaves nothing
-// behind for the next marks.
+// behind for the next marks.  A number the drawing cannot write stops it.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "chart.h"
+#include "numbers.h"
 #include "state.h"
 
 namespace {
@@ -37,6 +38,22 @@ TEST(Drawing, MarkingAgainIsDrawingWhole) {
         for (int round = 0; round < 2; round++)
             for (size_t i = 0; i < marks.size(); i++)
                 EXPECT_EQ(drawing.svg(marks[i]), zyr_chart::svg(*o, marks[i])) << "marks " << i << ", round " << round;
+    }
+}
+
+// Past the ranges no_chart lets through, the page's numbers would need more
+// characters than a number is given: the drawing stops rather than writing
+// part of one (1e300 Pa once put NUL bytes into the title, and an om_max of
+// 1e-300 stack memory into a label).
+TEST(Drawing, ANumberItCannotWriteStopsIt) {
+    const struct {
+        double p, om_max;
+    } cases[] = {{1e300, 0.03}, {1e70, 0.03}, {101325, 1e-300}, {101325, 1e-70}};
+    for (const auto &c : cases) {
+        Options o;
+        o.s.p = c.p, o.om_max = c.om_max;
+        EXPECT_NE(zyr_chart::no_chart(o), "") << c.p << " " << c.om_max;
+        EXPECT_THROW(Drawing{o}, zyr_tool::NumberTextError) << c.p << " " << c.om_max;
     }
 }
 
