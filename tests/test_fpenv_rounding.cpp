@@ -63,15 +63,7 @@ struct Case {
     double (*model)(const Model&, double, double);
 };
 
-// zyr_tsh leaves its rejected humidity ratio in om; one it accepts (25,
-// 25.15 at 24 bits rounding down) is recomputed down the chain, so then the
-// relation itself is compared.  zyr_omh's dry bulb is handed down the chain
-// and comes back unchanged in ts.
-double tsh_om(double ts, double h) {
-    Slots s{};
-    if (zyr_tsh(ts, h, kP, &s[TS], &s[TH], &s[TR], &s[HR], &s[OM], &s[V], &s[H]) == ZYR_AH_FAIL) return s[OM];
-    return zyr::rd(zyr::om_of_tsh(ts, h));
-}
+// zyr_omh's dry bulb is handed down the chain and comes back unchanged in ts.
 double omh_ts(double om, double h) {
     Slots s{};
     zyr_omh(om, h, kP, &s[TS], &s[TH], &s[TR], &s[HR], &s[OM], &s[V], &s[H]);
@@ -109,9 +101,6 @@ const Case kCases[] = {
     {"zyr_enthalp(25, 0.01)", 25, 0.01, zyr_enthalp, enthalp_model},
     {"zyr_enthalp(-10, 0.002)", -10, 0.002, zyr_enthalp, enthalp_model},
     {"zyr_enthalp(31.7, 0.0123)", 31.7, 0.0123, zyr_enthalp, enthalp_model},
-    {"zyr_tsh(30, 20) om", 30, 20, tsh_om, om_of_tsh_model},
-    {"zyr_tsh(25, 25.15) om", 25, 25.15, tsh_om, om_of_tsh_model},
-    {"zyr_tsh(-10, -20.3) om", -10, -20.3, tsh_om, om_of_tsh_model},
     {"zyr_omh(0.01, 50) ts", 0.01, 50, omh_ts, ts_of_omh_model},
     {"zyr_omh(0.0042, 21.7) ts", 0.0042, 21.7, omh_ts, ts_of_omh_model},
     {"volspe(0.01, 25)", 0.01, 25, [](double om, double ts) { return zyr::volspe(om, ts, kP); },
@@ -134,6 +123,40 @@ TEST(FpEnvRounding, ClosedFormsMatchTheX87ModelUnderEverySetting) {
             EXPECT_TRUE(same(got, want));
         }
     }
+}
+
+// zyr_tsh's humidity ratio is seen only where the calculator rejects it
+// (negative or NaN), which it then leaves in om: there it must be the
+// model's, and everywhere else zyr_tsh must accept.  (25, 25.15) is the
+// boundary: rejected at 64 bits, exactly 0 at 53, positive at 24 bits
+// rounding down.
+TEST(FpEnvRounding, TshRejectsExactlyTheModelsNegativeRatioAndLeavesIt) {
+    const struct {
+        double ts, h;
+    } cases[] = {{30, 20}, {25, 25.15}, {-10, -20.3}};
+    int rejected = 0, accepted = 0;
+    for (const auto& c : cases) {
+        for (const auto& st : settings()) {
+            SCOPED_TRACE(testing::Message() << "zyr_tsh(" << c.ts << ", " << c.h << ") cw=" << std::hex << st.cw);
+            const double want = om_of_tsh_model(Model(st.prec, st.rnd), c.ts, c.h);
+            Slots s{};
+            int32_t status;
+            {
+                ScopedCw cw(st.cw);
+                status = zyr_tsh(c.ts, c.h, kP, &s[TS], &s[TH], &s[TR], &s[HR], &s[OM], &s[V], &s[H]);
+            }
+            if (std::isnan(want) || want < 0) {
+                ++rejected;
+                EXPECT_EQ(status, ZYR_AH_FAIL);
+                EXPECT_TRUE(same(s[OM], want));
+            } else {
+                ++accepted;
+                EXPECT_EQ(status, ZYR_AH_OK);
+            }
+        }
+    }
+    EXPECT_GT(rejected, 0);
+    EXPECT_GT(accepted, 0) << "no setting puts (25, 25.15) on the accepting side";
 }
 
 // The saturation functions through the model, in the order and at the
