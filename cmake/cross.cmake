@@ -34,12 +34,13 @@ set(_args_wasm32-wasi -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/toolcha
 # The whole suite, tool and examples included, against the software unit.
 set(_args_x86_64-portable -DZYR_AH_PORTABLE=ON -DZYR_AH_BUILD_TOOLS=ON
     -DCMAKE_C_COMPILER=${CMAKE_C_COMPILER} -DCMAKE_CXX_COMPILER=${CMAKE_CXX_COMPILER})
-# i686: the suite but the software unit's own tests (they run here, the
-# 32-bit integer paths in test_soft_math_portable), with fewer batch states.
-# Its programs run natively, or under qemu-i386 where the kernel runs no
-# 32-bit code (scripts/win32-setup.sh registers it): a call costs some fifty
-# times as much there, and the tests of what qemu's x87 unit does not do
-# like a CPU's (24-bit loads, traps) skip themselves, saying so.
+# i686: the suite but the software unit's own tests, which the x86-64 build
+# runs (its 32-bit integer paths too, in test_soft_math_portable), with fewer
+# batch states.  Its programs run natively, or under qemu-i386 where the
+# kernel runs no 32-bit code (scripts/win32-setup.sh registers it): a call
+# costs some fifteen times as much there, and the tests of what qemu's x87
+# unit does unlike a CPU's (it rounds a loaded double to 24 bits, delivers
+# no trap) skip themselves, saying so.
 set(_needs_i686-linux-gnu i686-linux-gnu-g++)
 set(_files_i686-linux-gnu /usr/lib/i386-linux-gnu/libgtest.a /usr/lib/i386-linux-gnu/libmpfr.so /lib/ld-linux.so.2)
 set(_args_i686-linux-gnu -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/toolchains/i686-linux-gnu.cmake
