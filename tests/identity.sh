@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
-# The software x87 unit against the x87 unit on the identity calls
-# (windows/identity.c): the x87 build's results, then each build with the
-# software unit compared call for call, bit for bit: x86-64 with
-# ZYR_AH_PORTABLE, ARM64 under qemu-user, WebAssembly under Node.js.
+# The software x87 unit, and the 32-bit x87 build, against the x87 unit on
+# the identity calls (windows/identity.c): the x87 build's results, then each
+# other build compared call for call, bit for bit: x86-64 with
+# ZYR_AH_PORTABLE, ARM64 under qemu-user, WebAssembly under Node.js, i686
+# Linux (natively, or under qemu-i386, which skips the 24-bit settings).
 #
 #   tests/identity.sh BUILD [SIZE]
 #
 # BUILD is an x86-64 build directory with the software builds in it (what
 # scripts/test.sh makes: build/tests/x86_64-portable and the cross builds).
 # SIZE: each calculator, zyr_humspe and zyr_enthalp run SIZE calls, zyr_psat
-# and zyr_tsat 10 SIZE, each under 64- and 53-bit precision (default 100000,
-# the full run; CTest's identity.x87 tests run ZYR_AH_IDENTITY_SIZE).  Exit 0
+# and zyr_tsat 10 SIZE, under 037F and 027F, and a tenth of that under each
+# of the ten other precision and rounding settings (default 100000, the full
+# run; CTest's identity.x87 tests run ZYR_AH_IDENTITY_SIZE).  Exit 0
 # when every target gives the same bits, 1 when one differs, 2 when a build
 # is missing.
 set -uo pipefail
@@ -44,4 +46,5 @@ run "ARM64 under qemu-aarch64" "$build/tests/aarch64-linux-gnu/tests/zyr-ah-iden
   qemu-aarch64 -L /usr/aarch64-linux-gnu -E LD_LIBRARY_PATH="$build/tests/aarch64-linux-gnu"
 run "WebAssembly under Node.js" "$build/tests/wasm32-wasi/tests/zyr-ah-identity.wasm" \
   node --no-warnings --experimental-wasi-unstable-preview1 "$here/cmake/toolchains/wasi-run.mjs"
+run "i686 Linux, x87" "$build/tests/i686-linux-gnu/tests/zyr-ah-identity"
 exit "$status"

@@ -163,6 +163,7 @@ TEST(Batch, AnyNumberOfStates) {
 // the first two states complete and the third written up to that step.
 TEST(Batch, UnmaskedExceptionSurfacesAtTheStateThatRaisesIt) {
     if (!zt::kX87) GTEST_SKIP() << "the software unit never traps";
+    if (zt::emulated_x87_without_traps()) GTEST_SKIP() << zt::kEmulatedTraps;
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double a[] = {20, 25, 20, 30}, b[] = {0.5, 0.4, 0.5, 0.3}, p[] = {101325, 101325, nan, 101325};
     States s(4);

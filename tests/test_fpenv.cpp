@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <limits>
 #include <optional>
 #include <thread>
@@ -152,7 +153,10 @@ TEST(FpEnvControlWord, EveryExportLeavesControlWordFlagsAndStackAsFound) {
 // Precision control.
 
 TEST(FpEnvPrecision, SaturationFiguresUnder64And53BitPrecision) {
-    const double tiny = std::numeric_limits<double>::denorm_min();
+    // From its bits: g++ 12 for i686 with -frounding-math puts denorm_min()
+    // into this table's constant image as a 12-byte long double, moving every
+    // later member.
+    const double tiny = from_bits(1);
     struct Row {
         const char* name;
         double (*f)(double);
@@ -210,6 +214,59 @@ TEST(FpEnvPrecision, TshAtTheZeroRatioBoundaryDependsOnPrecision) {
         EXPECT_TRUE(same(s[HR], 0.0));
         EXPECT_TRUE(same(s[OM], 0.0));
     }
+}
+
+// A calculator writes its two given inputs as they are, and the two values
+// the last calculator of its chain receives come back unchanged (seven
+// distinct variables).  Copying a double is no arithmetic: a load only
+// widens it and its store is exact, under any precision control.  Inputs
+// with all 53 bits in use, so that rounding one to 24 bits would show; the
+// first row is the case that once came back rounded under 007F, on an
+// emulated unit (emulated_x87_rounds_loads).
+void given_inputs_come_back(std::initializer_list<std::uint16_t> words) {
+    struct Row {
+        const char* name;
+        Calc f;
+        double a, b;
+        Slot sa, sb;          // the slots of the two inputs
+        bool a_back, b_back;  // handed down to the end of the chain
+    } rows[] = {
+        {"zyr_tshr", zyr_tshr, 41.94456482324992, 0.43340259644328083, TS, HR, true, true},
+        {"zyr_tsth", zyr_tsth, 41.94456482324992, 23.456789012345678, TS, TH, true, true},
+        {"zyr_tsom", zyr_tsom, 41.94456482324992, 0.012345678901234567, TS, OM, true, false},
+        {"zyr_tstr", zyr_tstr, 41.94456482324992, 15.123456789012345, TS, TR, true, false},
+        {"zyr_tsv", zyr_tsv, 41.94456482324992, 0.91234567890123456, TS, V, true, false},
+        {"zyr_tsh", zyr_tsh, 41.94456482324992, 61.234567890123456, TS, H, true, false},
+        {"zyr_hrom", zyr_hrom, 0.43340259644328083, 0.012345678901234567, HR, OM, true, false},
+        {"zyr_hrh", zyr_hrh, 0.43340259644328083, 61.234567890123456, HR, H, true, false},
+        {"zyr_hrtr", zyr_hrtr, 0.43340259644328083, 15.123456789012345, HR, TR, true, false},
+        {"zyr_hrth", zyr_hrth, 0.43340259644328083, 23.456789012345678, HR, TH, false, true},
+        {"zyr_hth", zyr_hth, 61.234567890123456, 23.456789012345678, H, TH, false, true},
+    };
+    for (const std::uint16_t cw : words) {
+        for (const Row& r : rows) {
+            SCOPED_TRACE(testing::Message() << r.name << " cw=" << std::hex << cw);
+            Slots s = sentinels();
+            int32_t st = 0;
+            {
+                ScopedCw scope(cw);
+                st = call(r.f, r.a, r.b, kP, s);
+            }
+            EXPECT_EQ(st, ZYR_AH_OK);
+            if (r.a_back) EXPECT_TRUE(same(s[r.sa], r.a)) << kSlotName[r.sa];
+            if (r.b_back) EXPECT_TRUE(same(s[r.sb], r.b)) << kSlotName[r.sb];
+        }
+    }
+}
+
+TEST(FpEnvPrecision, GivenInputsComeBackUnchangedAt64And53Bits) {
+    given_inputs_come_back({kCw64, kCw64 | kRcDown, kCw64 | kRcUp, kCw64 | kRcZero, kCw53, kCw53 | kRcDown,
+                            kCw53 | kRcUp, kCw53 | kRcZero});
+}
+
+TEST(FpEnvPrecision, GivenInputsComeBackUnchangedAt24Bits) {
+    if (emulated_x87_rounds_loads()) GTEST_SKIP() << kEmulatedLoads;
+    given_inputs_come_back({0x007F, 0x007F | kRcDown, 0x007F | kRcUp, 0x007F | kRcZero});
 }
 
 // ---------------------------------------------------------------------------
@@ -432,6 +489,7 @@ constexpr std::uint16_t kOnlyZE = kCw64 & ~kZE;
 // of a NaN fails (invalid operation) and empties the stack.
 TEST(FpEnvTraps, HarnessTellsATrapFromAPendingException) {
     if (!kX87) GTEST_SKIP() << "the software unit never traps (FpEnvSoftware covers it)";
+    if (emulated_x87_without_traps()) GTEST_SKIP() << kEmulatedTraps;
     const long double nan = std::numeric_limits<long double>::quiet_NaN();
     const std::uint16_t before = get_cw();
     std::int32_t sink = 0;
@@ -451,6 +509,7 @@ TEST(FpEnvTraps, HarnessTellsATrapFromAPendingException) {
 
 TEST(FpEnvTraps, PropertyFunctionsTrapAtTheFailingOperation) {
     if (!kX87) GTEST_SKIP() << "the software unit never traps (FpEnvSoftware covers it)";
+    if (emulated_x87_without_traps()) GTEST_SKIP() << kEmulatedTraps;
     struct Row {
         const char* name;
         double (*f)(double, double);
@@ -498,6 +557,7 @@ TEST(FpEnvTraps, PropertyFunctionsTrapAtTheFailingOperation) {
 // their new values, that step and everything after it write nothing.
 TEST(FpEnvTraps, CalculatorsStopAtTheFailingStep) {
     if (!kX87) GTEST_SKIP() << "the software unit never traps (FpEnvSoftware covers it)";
+    if (emulated_x87_without_traps()) GTEST_SKIP() << kEmulatedTraps;
     using Want = std::array<std::optional<double>, 7>;  // nullopt: untouched
     const std::nullopt_t no = std::nullopt;
     struct Row {

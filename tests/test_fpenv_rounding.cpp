@@ -3,6 +3,7 @@
 // rounds its exact result to the working precision (64 or 53 bits) in the
 // caller's rounding direction, constants enter with their 64-bit
 // significands, and the final store rounds to double in the same direction.
+// Precision 64, 53 and 24 bits, each with the four rounding directions.
 // A library that forced its own precision or rounding, or rounded an
 // intermediate to double, disagrees with the model in the last bit.
 #include <mpfr.h>
@@ -10,6 +11,8 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <iterator>
 #include <random>
 #include <vector>
 
@@ -30,12 +33,25 @@ struct Setting {
     mpfr_prec_t prec;
     mpfr_rnd_t rnd;
 };
+constexpr std::uint16_t kCw24 = 0x007F;
 const Setting kSettings[] = {
     {kCw64 | kRcNearest, 64, MPFR_RNDN}, {kCw64 | kRcDown, 64, MPFR_RNDD},
     {kCw64 | kRcUp, 64, MPFR_RNDU},      {kCw64 | kRcZero, 64, MPFR_RNDZ},
     {kCw53 | kRcNearest, 53, MPFR_RNDN}, {kCw53 | kRcDown, 53, MPFR_RNDD},
     {kCw53 | kRcUp, 53, MPFR_RNDU},      {kCw53 | kRcZero, 53, MPFR_RNDZ},
+    {kCw24 | kRcNearest, 24, MPFR_RNDN}, {kCw24 | kRcDown, 24, MPFR_RNDD},
+    {kCw24 | kRcUp, 24, MPFR_RNDU},      {kCw24 | kRcZero, 24, MPFR_RNDZ},
 };
+
+// The settings a test runs under: the 24-bit ones only where the x87 unit
+// loads a double exactly (emulated_x87_rounds_loads).
+std::vector<Setting> settings() {
+    std::vector<Setting> v;
+    for (const Setting& s : kSettings)
+        if (!is_24_bit(s.cw) || !emulated_x87_rounds_loads()) v.push_back(s);
+    if (v.size() < std::size(kSettings)) std::printf("24-bit settings left out: %s\n", kEmulatedLoads);
+    return v;
+}
 
 using Slots = std::array<double, 7>;
 enum Slot { TS, TH, TR, HR, OM, V, H };
@@ -47,13 +63,7 @@ struct Case {
     double (*model)(const Model&, double, double);
 };
 
-// zyr_tsh leaves its rejected humidity ratio in om; zyr_omh's dry bulb is
-// handed down the chain and comes back unchanged in ts.
-double tsh_rejected_om(double ts, double h) {
-    Slots s{};
-    zyr_tsh(ts, h, kP, &s[TS], &s[TH], &s[TR], &s[HR], &s[OM], &s[V], &s[H]);
-    return s[OM];
-}
+// zyr_omh's dry bulb is handed down the chain and comes back unchanged in ts.
 double omh_ts(double om, double h) {
     Slots s{};
     zyr_omh(om, h, kP, &s[TS], &s[TH], &s[TR], &s[HR], &s[OM], &s[V], &s[H]);
@@ -91,9 +101,6 @@ const Case kCases[] = {
     {"zyr_enthalp(25, 0.01)", 25, 0.01, zyr_enthalp, enthalp_model},
     {"zyr_enthalp(-10, 0.002)", -10, 0.002, zyr_enthalp, enthalp_model},
     {"zyr_enthalp(31.7, 0.0123)", 31.7, 0.0123, zyr_enthalp, enthalp_model},
-    {"zyr_tsh(30, 20) om", 30, 20, tsh_rejected_om, om_of_tsh_model},
-    {"zyr_tsh(25, 25.15) om", 25, 25.15, tsh_rejected_om, om_of_tsh_model},
-    {"zyr_tsh(-10, -20.3) om", -10, -20.3, tsh_rejected_om, om_of_tsh_model},
     {"zyr_omh(0.01, 50) ts", 0.01, 50, omh_ts, ts_of_omh_model},
     {"zyr_omh(0.0042, 21.7) ts", 0.0042, 21.7, omh_ts, ts_of_omh_model},
     {"volspe(0.01, 25)", 0.01, 25, [](double om, double ts) { return zyr::volspe(om, ts, kP); },
@@ -103,8 +110,9 @@ const Case kCases[] = {
 };
 
 TEST(FpEnvRounding, ClosedFormsMatchTheX87ModelUnderEverySetting) {
+    const std::vector<Setting> all = settings();
     for (const auto& c : kCases) {
-        for (const auto& s : kSettings) {
+        for (const auto& s : all) {
             SCOPED_TRACE(testing::Message() << c.name << " cw=" << std::hex << s.cw);
             const double want = c.model(Model(s.prec, s.rnd), c.a, c.b);
             double got;
@@ -115,6 +123,40 @@ TEST(FpEnvRounding, ClosedFormsMatchTheX87ModelUnderEverySetting) {
             EXPECT_TRUE(same(got, want));
         }
     }
+}
+
+// zyr_tsh's humidity ratio is seen only where the calculator rejects it
+// (negative or NaN), which it then leaves in om: there it must be the
+// model's, and everywhere else zyr_tsh must accept.  (25, 25.15) is the
+// boundary: rejected at 64 bits, exactly 0 at 53, positive at 24 bits
+// rounding down.
+TEST(FpEnvRounding, TshRejectsExactlyTheModelsNegativeRatioAndLeavesIt) {
+    const struct {
+        double ts, h;
+    } cases[] = {{30, 20}, {25, 25.15}, {-10, -20.3}};
+    int rejected = 0, accepted = 0;
+    for (const auto& c : cases) {
+        for (const auto& st : settings()) {
+            SCOPED_TRACE(testing::Message() << "zyr_tsh(" << c.ts << ", " << c.h << ") cw=" << std::hex << st.cw);
+            const double want = om_of_tsh_model(Model(st.prec, st.rnd), c.ts, c.h);
+            Slots s{};
+            int32_t status;
+            {
+                ScopedCw cw(st.cw);
+                status = zyr_tsh(c.ts, c.h, kP, &s[TS], &s[TH], &s[TR], &s[HR], &s[OM], &s[V], &s[H]);
+            }
+            if (std::isnan(want) || want < 0) {
+                ++rejected;
+                EXPECT_EQ(status, ZYR_AH_FAIL);
+                EXPECT_TRUE(same(s[OM], want));
+            } else {
+                ++accepted;
+                EXPECT_EQ(status, ZYR_AH_OK);
+            }
+        }
+    }
+    EXPECT_GT(rejected, 0);
+    EXPECT_GT(accepted, 0) << "no setting puts (25, 25.15) on the accepting side";
 }
 
 // The saturation functions through the model, in the order and at the
@@ -148,7 +190,7 @@ TEST(FpEnvRounding, SaturationFunctionsMatchTheModelOnRandomInputs) {
         ts.push_back(temp(g));
         ps.push_back(std::pow(10.0, logp(g)));
     }
-    for (const auto& s : kSettings) {
+    for (const auto& s : settings()) {
         SCOPED_TRACE(testing::Message() << "cw=" << std::hex << s.cw);
         const Model m(s.prec, s.rnd);
         std::vector<double> got_p(ts.size()), got_t(ps.size());

@@ -1,5 +1,5 @@
 // An independent model of the library's arithmetic on MPFR: each x87
-// operation rounds its exact result to the working precision (64 or 53
+// operation rounds its exact result to the working precision (64, 53 or 24
 // bits) in the caller's rounding direction, constants enter with their
 // 64-bit significands, the store to double rounds in the same direction,
 // the logarithm and ln 10 are correctly rounded to 64 bits, and the

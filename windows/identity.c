@@ -5,8 +5,16 @@
  *   zyr-ah-identity LIBRARY [--size N] [--seed S] --show EXPORT:CW:INDEX...
  *
  * Calls every export of LIBRARY (libzyr_ah.so, or zyr_ah.dll on Windows) on
- * random inputs under 64-bit (037F) and 53-bit (027F) precision: zyr_psat and
- * zyr_tsat 10 N times each, the other seventeen N times each (default N 1000).
+ * random inputs under each of the twelve precision and rounding settings
+ * (64, 53 and 24 bits, each rounding to nearest, down, up and toward zero;
+ * all exceptions masked): zyr_psat and zyr_tsat 10 N times each, the other
+ * seventeen N times each (default N 1000), under 037F and 027F, and a tenth
+ * of that under the ten others.  Under a 24-bit setting the calls
+ * run only on an x87 unit that loads a double exactly at that precision, as
+ * every CPU's does; qemu's (32-bit programs on a kernel that runs no 32-bit
+ * code, and 32-bit Wine there) rounds the loaded double to 24 bits, so its
+ * results there say nothing about the library's.  Such groups are left out
+ * on both sides of a comparison and counted as skipped.
  * Input i of an export is a function of (seed, ordinal, i) alone, built from
  * integers and SSE double arithmetic, so every target generates the same
  * doubles and any call can be regenerated on its own.
@@ -58,8 +66,12 @@ typedef double(ZYR_CALL *d2_fn)(double, double);
 typedef int32_t(ZYR_CALL *state_fn)(double, double, double, double *, double *, double *, double *,
                                     double *, double *, double *);
 
-static const uint16_t cws[2] = {0x037F, 0x027F};
-#define NCW 2
+/* 64-bit, 53-bit and 24-bit precision, rounding to nearest; then down, up
+ * and toward zero at each precision. */
+static const uint16_t cws[] = {0x037F, 0x027F, 0x007F, 0x077F, 0x0B7F, 0x0F7F,
+                               0x067F, 0x0A7F, 0x0E7F, 0x047F, 0x087F, 0x0C7F};
+#define NCW 12
+#define IS_24_BIT(cw) (((cw) & 0x0300) == 0)
 #define MAGIC 0x3144495f4841595aULL /* "ZYAH_ID1" */
 
 #if defined(ZYR_AH_SOFT_X87)
@@ -78,6 +90,22 @@ static uint16_t get_cw(void) {
   return cw;
 }
 #endif
+
+/* Whether a double loads exactly at 24-bit precision (FLD m64 only widens;
+ * precision control rounds arithmetic, never a load), as on every CPU; see
+ * the top of the file. */
+static int exact_loads_at_24(void) {
+#if defined(ZYR_AH_SOFT_X87)
+  return 1;
+#else
+  volatile double x = 1 + 0x1p-40, y = 0;
+  const uint16_t saved = get_cw(), cw24 = 0x007F;
+  __asm__ volatile("fldcw %2\n\tfldl %1\n\tfstpl %0\n\tfldcw %3"
+                   : "=m"(y)
+                   : "m"(x), "m"(cw24), "m"(saved));
+  return y == x;
+#endif
+}
 
 static uint64_t bits(double x) {
   uint64_t u;
@@ -233,8 +261,13 @@ static uint64_t digest(const struct zyr_result *r) {
   return h;
 }
 
-static uint64_t ncalls(const struct zyr_export *e, uint64_t size) {
-  return e->ordinal == 15 || e->ordinal == 16 ? 10 * size : size;
+/* SIZE calls under the two settings hosts run (64- and 53-bit precision,
+ * rounding to nearest), a tenth of that under the ten others, where a call
+ * costs the library some twenty times as much; zyr_psat and zyr_tsat ten
+ * times as many. */
+static uint64_t ncalls(const struct zyr_export *e, uint16_t cw, uint64_t size) {
+  const uint64_t n = cw == 0x037F || cw == 0x027F ? size : (size + 9) / 10;
+  return e->ordinal == 15 || e->ordinal == 16 ? 10 * n : n;
 }
 
 static void print_call(FILE *f, uint64_t seed, const struct zyr_export *e, uint16_t cw, uint64_t i,
@@ -303,14 +336,33 @@ struct run {
   FILE *digests, *dump, *against;
   const char *against_path;
   uint64_t calls[3], differ[3]; /* by kind of export */
+  uint64_t skipped_groups, skipped_calls;
   char shown[16][48];           /* the first differing call of each group */
-  int nshown, io_ok;
+  int nshown, io_ok, exact24;
 };
+
+/* Leaves out the calls of a 24-bit group (see the top of the file), and its
+ * digests in the file compared with; returns 0 if that file is truncated. */
+static int skip_group(struct run *run, const struct zyr_export *e, uint16_t cw, struct group *gr,
+                      uint64_t want_calls) {
+  gr->ordinal = e->ordinal, gr->cw = cw, gr->calls = 0;
+  gr->inputs = gr->results = 0;
+  run->skipped_groups++;
+  run->skipped_calls += ncalls(e, cw, run->size);
+  for (uint64_t i = 0, w; run->against && i < want_calls; i++)
+    if (!get(run->against, &w)) {
+      fprintf(stderr, "identity: %s is truncated\n", run->against_path);
+      return 0;
+    }
+  printf("%-11s %04X  skipped: %s\n", e->name, cw,
+         run->exact24 ? "not run by the other target" : "this x87 unit rounds a loaded double to 24 bits");
+  return 1;
+}
 
 /* Runs the calls of one export under one control word; returns 0 if the
  * digests file to compare with does not match them, else 1. */
 static int run_group(struct run *run, const struct zyr_export *e, uint16_t cw, struct group *gr) {
-  gr->ordinal = e->ordinal, gr->cw = cw, gr->calls = ncalls(e, run->size);
+  gr->ordinal = e->ordinal, gr->cw = cw, gr->calls = ncalls(e, cw, run->size);
   gr->inputs = gr->results = 0;
   uint64_t nd = 0, first = 0;
   set_cw(cw);
@@ -433,19 +485,29 @@ int main(int argc, char **argv) {
   if (run.digests)
     for (int w = 0; w < 4 + 5 * NGROUPS; w++) run.io_ok &= put(run.digests, 0);
 
+  run.exact24 = exact_loads_at_24();
   printf("identity: %s, seed %" PRIu64 ", size %" PRIu64 " (zyr_psat and zyr_tsat %" PRIu64
-         " calls, the others %" PRIu64 ", under each control word)\n",
-         lib, run.seed, run.size, 10 * run.size, run.size);
+         " calls, the others %" PRIu64 ", under 037F and 027F; a tenth of that under %d other control words)\n",
+         lib, run.seed, run.size, 10 * run.size, run.size, NCW - 2);
+  if (!run.exact24)
+    printf("identity: this x87 unit rounds a loaded double to 24 bits under a 24-bit control word, as no CPU"
+           " does (an emulator's: qemu): the 24-bit groups are skipped\n");
   clock_t t0 = clock();
   uint64_t total_hash = 0;
   for (int g = 0; g < NGROUPS; g++) {
     const struct zyr_export *e = &zyr_exports[g / NCW];
-    if (run.against && (want[g].ordinal != e->ordinal || want[g].cw != cws[g % NCW] ||
-                        want[g].calls != ncalls(e, run.size))) {
+    const uint16_t cw = cws[g % NCW];
+    const int skipped_there = run.against && IS_24_BIT(cw) && want[g].calls == 0;
+    if (run.against && (want[g].ordinal != e->ordinal || want[g].cw != cw ||
+                        (want[g].calls != ncalls(e, cw, run.size) && !skipped_there))) {
       fprintf(stderr, "identity: %s lists other calls\n", run.against_path);
       return 2;
     }
-    if (!run_group(&run, e, cws[g % NCW], &groups[g])) return 2;
+    if (IS_24_BIT(cw) && (!run.exact24 || skipped_there)) {
+      if (!skip_group(&run, e, cw, &groups[g], run.against ? want[g].calls : 0)) return 2;
+      continue;
+    }
+    if (!run_group(&run, e, cw, &groups[g])) return 2;
     if (run.against && want[g].inputs != groups[g].inputs) {
       printf("FAIL: the inputs differ from those of %s: the generator is not the same on both targets\n",
              run.against_path);
@@ -457,6 +519,9 @@ int main(int argc, char **argv) {
   uint64_t differ = run.differ[0] + run.differ[1] + run.differ[2];
   printf("all         %8" PRIu64 " calls  results %016" PRIx64 "  (%.1f s)\n", total, total_hash,
          (double)(clock() - t0) / CLOCKS_PER_SEC);
+  if (run.skipped_groups)
+    printf("skipped     %8" PRIu64 " calls in %" PRIu64 " groups at 24-bit precision\n", run.skipped_calls,
+           run.skipped_groups);
 
   if (run.digests) {
     write_header(&run, groups);
@@ -469,7 +534,9 @@ int main(int argc, char **argv) {
   }
   if (!run.against) return differ ? 1 : 0; /* a control word changed */
   if (!differ) {
-    printf("identical: %" PRIu64 " calls give the same bits as %s\n", total, run.against_path);
+    printf("identical: %" PRIu64 " calls give the same bits as %s", total, run.against_path);
+    if (run.skipped_groups) printf(" (%" PRIu64 " skipped)", run.skipped_calls);
+    printf("\n");
     return 0;
   }
   printf("FAIL: %" PRIu64 " of %" PRIu64 " calls differ from %s\n", differ, total, run.against_path);
