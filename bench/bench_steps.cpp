@@ -12,7 +12,7 @@
 #include <cstring>
 #include <random>
 
-#include "zyr_ah_internal.h"
+#include "air/model.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "x87.h"
+#include "fp/x87.h"
 
 namespace zt {
 

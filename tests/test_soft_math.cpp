@@ -443,11 +443,11 @@ TEST(SoftMath, ExponentialTailMatchesTheX87Sequence) {
 
 namespace exp_tables {
 namespace wide = zyr::wide;
-#include "exp2m1_table.h"
+#include "fp/exp2m1_table.h"
 }  // namespace exp_tables
 namespace ln_tables {
 namespace wide = zyr::wide;
-#include "ln_table.h"
+#include "fp/ln_table.h"
 }  // namespace ln_tables
 
 // round(v * 2^scale) == n, a 128-bit integer (two's complement if v < 0).

@@ -17,10 +17,10 @@
 #include <vector>
 
 #include "testutil.h"
-#include "x87.h"
+#include "fp/x87.h"
 
 #if ZYR_AH_X87
-#include "soft_x87.h"
+#include "fp/soft_x87.h"
 
 namespace {
 

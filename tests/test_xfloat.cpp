@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "xfloat.h"
+#include "fp/xfloat.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// Differential test of the software x87 (src/xfloat.h).  Every operation
+// Differential test of the software x87 (src/fp/xfloat.h).  Every operation
 // runs on random operands under all twelve precision and rounding settings
 // (exceptions masked): zeros, denormals, infinities, quiet and signalling
 // NaNs, exponents at both ends of the range, significands cut short or with
@@ -37,7 +37,7 @@
 #include <thread>
 #endif
 
-#include "xfloat.h"
+#include "fp/xfloat.h"
 
 #if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
 #define HAVE_X87 1

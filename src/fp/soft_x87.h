@@ -23,8 +23,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "x87.h"
-#include "xfloat.h"
+#include "fp/x87.h"
+#include "fp/xfloat.h"
 
 namespace zyr {
 namespace soft {

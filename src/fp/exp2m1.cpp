@@ -12,8 +12,8 @@
 // see double_fast.
 #include <cstdint>
 
-#include "exp2m1_fast.h"
-#include "x87.h"
+#include "fp/exp2m1_fast.h"
+#include "fp/x87.h"
 
 namespace zyr {
 using namespace e2;

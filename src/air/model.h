@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "x87.h"
+#include "fp/x87.h"
 #include "zyr_ah.h"
 
 namespace zyr {

@@ -10,7 +10,7 @@
 // by the batch path, which runs many at a time.  That search is the last
 // step of every chain that reaches it and its result is written last, so
 // queuing it changes nothing a state's own variables can see.
-#include "zyr_ah_internal.h"
+#include "air/model.h"
 
 #define OUTS ZYR_AH_OUTS
 #define PASS ts_, th_, tr_, hr_, om_, v_, h_

@@ -4,7 +4,7 @@
 #include <climits>
 #include <cstdint>
 
-#include "zyr_ah_internal.h"
+#include "air/model.h"
 
 static_assert(sizeof(double) == 8 && DBL_MANT_DIG == 53, "arguments and outputs are IEEE binary64");
 static_assert(sizeof(int32_t) * CHAR_BIT == 32, "the status is a 32-bit signed integer");

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "wide.h"
+#include "fp/wide.h"
 
 namespace zyr {
 namespace e2 {

@@ -24,8 +24,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "exp2m1_fast.h"
-#include "wide.h"
+#include "fp/exp2m1_fast.h"
+#include "fp/wide.h"
 #include "zyr_ah.h"
 
 // The public header says where the arithmetic runs: on the x87 unit (x86),
@@ -304,7 +304,7 @@ inline bool ge(ext a, ext b) {
 }  // namespace zyr
 
 #if !ZYR_AH_X87
-#include "soft_x87.h"
+#include "fp/soft_x87.h"
 
 namespace zyr {
 using soft::control_word;

@@ -1,6 +1,6 @@
 // Property correlations: saturation over water and ice, humidity ratio,
 // enthalpy and specific volume of moist air as an ideal mixture.
-#include "zyr_ah_internal.h"
+#include "air/model.h"
 
 namespace zyr {
 
@@ -14,7 +14,7 @@ using namespace zyr;
 
 extern "C" {
 
-// The four property functions; their arithmetic is in zyr_ah_internal.h,
+// The four property functions; their arithmetic is in air/model.h,
 // inline where the calculators and the searches use it.
 
 // Saturation vapour pressure (Pa) at t (degC).

@@ -9,7 +9,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "zyr_ah_internal.h"
+#include "air/model.h"
 
 #define PASS ts_, th_, tr_, hr_, om_, v_, h_
 
