@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "fp/x87.h"
+#include "fp/ext.h"
 
 namespace zt {
 

@@ -387,7 +387,7 @@ struct Tail {
     Tail t;
     t.integer = zyr::exp_tail(ext80(y), cw, t.got);
     t.integer_double = zyr::exp_tail_double(ext80(y), cw, t.got_double);
-    const long double h = zyr::exp2_x87(y);
+    const long double h = zyr::hw::exp2_x87(y);
     t.want = ext80(h);
     __asm__ volatile("fstpl %0" : "=m"(t.want_double) : "t"(h) : "st");
     return t;

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "fp/x87.h"
+#include "fp/ext.h"
 #include "zyr_ah.h"
 
 namespace zyr {

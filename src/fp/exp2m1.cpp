@@ -13,7 +13,7 @@
 #include <cstdint>
 
 #include "fp/exp2m1_fast.h"
-#include "fp/x87.h"
+#include "fp/exp_ln.h"
 
 namespace zyr {
 using namespace e2;

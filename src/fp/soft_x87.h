@@ -1,5 +1,5 @@
 // The x87 primitives in software: the working type `ext` and the operations
-// of x87.h on it, for targets without an x87 unit (ARM64, WebAssembly, and
+// of its sibling x87.h on it, for targets without an x87 unit (ARM64, WebAssembly, and
 // x86 with ZYR_AH_PORTABLE).  Each operation is the one the x87 build
 // executes, done by xfloat.h under a per-thread control word, with the
 // exception flags it raises kept per thread; the exponential and the
@@ -14,16 +14,16 @@
 // - Exceptions never trap: whatever the mask bits say, an exception gives
 //   the masked result and sets its flag.
 //
-// x87.h includes this header in such builds.  The x87 build's tests include
-// it beside x87.h, to compare the two branches operation by operation
-// (namespace zyr::soft).
+// ext.h picks this header in such builds; the x87 build's tests include it
+// beside its sibling x87.h (namespace zyr::hw) to compare the two units
+// operation by operation.
 #ifndef ZYR_AH_SOFT_X87_H
 #define ZYR_AH_SOFT_X87_H
 
 #include <cstdint>
 #include <cstring>
 
-#include "fp/x87.h"
+#include "fp/exp_ln.h"
 #include "fp/xfloat.h"
 
 namespace zyr {
