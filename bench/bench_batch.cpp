@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "air/model.h"
+#include "air/batch.h"
 
 namespace {
 

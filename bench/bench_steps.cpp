@@ -12,7 +12,7 @@
 #include <cstring>
 #include <random>
 
-#include "air/model.h"
+#include "fp/ext.h"
 
 namespace {
 

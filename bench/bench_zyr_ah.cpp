@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "air/model.h"
+#include "air/solvers.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "../fuzz/exports.h"
 #include "testutil.h"
 #include "traps.h"
-#include "air/model.h"
+#include "air/batch.h"
 
 namespace {
 

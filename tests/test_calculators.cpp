@@ -6,7 +6,7 @@
 #include <string>
 
 #include "testutil.h"
-#include "air/model.h"
+#include "air/solvers.h"
 
 namespace {
 

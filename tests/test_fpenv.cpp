@@ -15,7 +15,7 @@
 #include "testutil.h"
 #include "traps.h"
 #include "zyr_ah.h"
-#include "air/model.h"
+#include "air/solvers.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <limits>
 
 #include "testutil.h"
-#include "air/model.h"
+#include "air/correlations.h"
 
 namespace {
 

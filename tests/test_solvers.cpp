@@ -5,7 +5,7 @@
 #include <random>
 
 #include "testutil.h"
-#include "air/model.h"
+#include "air/solvers.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "checks.h"
 #include "state.h"
-#include "air/model.h"
+#include "air/batch.h"
 
 namespace zyr_tool {
 

@@ -1,7 +1,7 @@
 // Golden-section solvers for the temperatures that have no closed form.
 // Each pairs a fixed interval with a residual; the search itself is
-// golden_min in air/model.h.
-#include "air/model.h"
+// golden_min in solvers.h.
+#include "air/solvers.h"
 
 namespace zyr {
 
