@@ -8,7 +8,8 @@
 #include <cstdint>
 
 #include "fp/exp2m1_fast.h"
-#include "fp/wide.h"
+#include "fp/ext80.h"
+#include "fp/fixed.h"
 
 namespace zyr {
 

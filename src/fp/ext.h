@@ -39,7 +39,6 @@ using unit::ln10;
 using unit::rd;
 using unit::rd_exp;
 using unit::rd_to;
-using unit::rounding;
 using unit::sqrt;
 }  // namespace zyr
 

@@ -44,7 +44,6 @@ inline unsigned control_word() {
     __asm__ volatile("fnstcw %0" : "=m"(cw));
     return cw;
 }
-inline Rc rounding(unsigned cw) { return static_cast<Rc>((cw >> 10) & 3); }
 
 // The 80-bit value to integer registers: FSTP m80, then loads of exactly
 // the 8 and 2 bytes it wrote.  A wider load of the sign and exponent (as a
@@ -79,7 +78,7 @@ inline Ext80 to_ext80(ext x) {
 }
 inline ext from_ext80(Ext80 b) {
     alignas(16) unsigned char buf[sizeof(ext)] = {};
-    std::memcpy(buf, &b.m, 8);
+    std::memcpy(buf, &b.sig, 8);
     std::memcpy(buf + 8, &b.se, 2);
     ext x;
     std::memcpy(&x, buf, sizeof x);
