@@ -34,29 +34,22 @@
 #include <string.h>
 #include <time.h>
 
-#if defined(ZYR_IDENTITY_LINKED)
-#include "zyr_ah.h"
-#elif defined(_WIN32)
+#if !defined(ZYR_IDENTITY_LINKED)
+#if defined(_WIN32)
 #include <windows.h>
 #else
 #include <dlfcn.h>
 #endif
+#endif
 
 #include "host_cases.h"
 
-#if defined(_WIN32) && defined(__i386__)
-#define ZYR_CALL __stdcall
-#else
-#define ZYR_CALL
-#endif
 #if defined(__i386__) && !defined(__SSE2_MATH__)
 #error "build with -msse2 -mfpmath=sse: the inputs must be the same doubles on every target"
 #endif
 
-typedef double(ZYR_CALL *d1_fn)(double);
-typedef double(ZYR_CALL *d2_fn)(double, double);
-typedef int32_t(ZYR_CALL *state_fn)(double, double, double, double *, double *, double *, double *,
-                                    double *, double *, double *);
+typedef double(ZYR_AH_CALL *d1_fn)(double);
+typedef double(ZYR_AH_CALL *d2_fn)(double, double);
 
 static const uint16_t cws[2] = {0x037F, 0x027F};
 #define NCW 2
@@ -198,12 +191,12 @@ static int load(const char *path) {
 #endif
   for (int k = 0; k < 19; k++) {
 #ifdef _WIN32
-    fns[zyr_exports[k].ordinal] = (void *)GetProcAddress(lib, zyr_exports[k].name);
+    fns[zyr_ah_exports[k].ordinal] = (void *)GetProcAddress(lib, zyr_ah_exports[k].name);
 #else
-    fns[zyr_exports[k].ordinal] = dlsym(lib, zyr_exports[k].name);
+    fns[zyr_ah_exports[k].ordinal] = dlsym(lib, zyr_ah_exports[k].name);
 #endif
-    if (!fns[zyr_exports[k].ordinal]) {
-      fprintf(stderr, "identity: %s missing from %s\n", zyr_exports[k].name, path);
+    if (!fns[zyr_ah_exports[k].ordinal]) {
+      fprintf(stderr, "identity: %s missing from %s\n", zyr_ah_exports[k].name, path);
       return 0;
     }
   }
@@ -213,15 +206,15 @@ static int load(const char *path) {
 
 /* Runs one call under the control word already set; the double result of a
  * property function goes to out[0], the untouched pattern everywhere else. */
-static struct zyr_result call(const struct zyr_export *e, double a, double b, double p) {
+static struct zyr_result call(const struct zyr_ah_export *e, double a, double b, double p) {
   struct zyr_result r = {0, {0}};
   double o[7];
   for (int j = 0; j < 7; j++) memcpy(&o[j], &(uint64_t){ZYR_UNTOUCHED}, 8);
   void *fn = fns[e->ordinal];
-  switch (e->kind) {
+  switch (e->shape) {
     case ZYR_D1: o[0] = ((d1_fn)fn)(a); break;
     case ZYR_D2: o[0] = ((d2_fn)fn)(a, b); break;
-    case ZYR_STATE: r.status = ((state_fn)fn)(a, b, p, &o[0], &o[1], &o[2], &o[3], &o[4], &o[5], &o[6]); break;
+    case ZYR_STATE: r.status = ((zyr_ah_calc)fn)(a, b, p, &o[0], &o[1], &o[2], &o[3], &o[4], &o[5], &o[6]); break;
   }
   for (int j = 0; j < 7; j++) r.out[j] = bits(o[j]);
   return r;
@@ -233,19 +226,19 @@ static uint64_t digest(const struct zyr_result *r) {
   return h;
 }
 
-static uint64_t ncalls(const struct zyr_export *e, uint64_t size) {
+static uint64_t ncalls(const struct zyr_ah_export *e, uint64_t size) {
   return e->ordinal == 15 || e->ordinal == 16 ? 10 * size : size;
 }
 
-static void print_call(FILE *f, uint64_t seed, const struct zyr_export *e, uint16_t cw, uint64_t i,
+static void print_call(FILE *f, uint64_t seed, const struct zyr_ah_export *e, uint16_t cw, uint64_t i,
                        const struct zyr_result *r) {
   double in[3];
   inputs(seed, e->ordinal, i, &in[0], &in[1], &in[2]);
-  int n = e->kind == ZYR_D1 ? 1 : e->kind == ZYR_D2 ? 2 : 3;
+  int n = e->shape == ZYR_D1 ? 1 : e->shape == ZYR_D2 ? 2 : 3;
   fprintf(f, "%s:%04X:%" PRIu64 " (", e->name, cw, i);
   for (int j = 0; j < n; j++) fprintf(f, "%s%.17g [%016" PRIx64 "]", j ? ", " : "", in[j], bits(in[j]));
   fprintf(f, ")");
-  if (e->kind == ZYR_STATE) {
+  if (e->shape == ZYR_STATE) {
     fprintf(f, " status %" PRId32 "\n", r->status);
     static const char *const slot[7] = {"ts", "th", "tr", "hr", "om", "v", "h"};
     for (int j = 0; j < 7; j++) {
@@ -260,16 +253,16 @@ static void print_call(FILE *f, uint64_t seed, const struct zyr_export *e, uint1
   }
 }
 
-static const struct zyr_export *find_export(const char *name, size_t len) {
+static const struct zyr_ah_export *find_export(const char *name, size_t len) {
   for (int k = 0; k < 19; k++)
-    if (strlen(zyr_exports[k].name) == len && !strncmp(zyr_exports[k].name, name, len)) return &zyr_exports[k];
+    if (strlen(zyr_ah_exports[k].name) == len && !strncmp(zyr_ah_exports[k].name, name, len)) return &zyr_ah_exports[k];
   return NULL;
 }
 
 /* EXPORT:CW:INDEX, e.g. zyr_psat:037F:17. */
 static int show(uint64_t seed, const char *arg) {
   const char *c1 = strchr(arg, ':'), *c2 = c1 ? strchr(c1 + 1, ':') : NULL;
-  const struct zyr_export *e = c1 ? find_export(arg, (size_t)(c1 - arg)) : NULL;
+  const struct zyr_ah_export *e = c1 ? find_export(arg, (size_t)(c1 - arg)) : NULL;
   if (!e || !c2) {
     fprintf(stderr, "identity: bad call '%s' (EXPORT:CW:INDEX, e.g. zyr_psat:037F:17)\n", arg);
     return 0;
@@ -309,7 +302,7 @@ struct run {
 
 /* Runs the calls of one export under one control word; returns 0 if the
  * digests file to compare with does not match them, else 1. */
-static int run_group(struct run *run, const struct zyr_export *e, uint16_t cw, struct group *gr) {
+static int run_group(struct run *run, const struct zyr_ah_export *e, uint16_t cw, struct group *gr) {
   gr->ordinal = e->ordinal, gr->cw = cw, gr->calls = ncalls(e, run->size);
   gr->inputs = gr->results = 0;
   uint64_t nd = 0, first = 0;
@@ -349,8 +342,8 @@ static int run_group(struct run *run, const struct zyr_export *e, uint16_t cw, s
     printf("FAIL: %s left the control word at %04X, not %04X\n", e->name, after, cw);
     nd += gr->calls;
   }
-  run->calls[e->kind] += gr->calls;
-  run->differ[e->kind] += nd;
+  run->calls[e->shape] += gr->calls;
+  run->differ[e->shape] += nd;
   return 1;
 }
 
@@ -439,7 +432,7 @@ int main(int argc, char **argv) {
   clock_t t0 = clock();
   uint64_t total_hash = 0;
   for (int g = 0; g < NGROUPS; g++) {
-    const struct zyr_export *e = &zyr_exports[g / NCW];
+    const struct zyr_ah_export *e = &zyr_ah_exports[g / NCW];
     if (run.against && (want[g].ordinal != e->ordinal || want[g].cw != cws[g % NCW] ||
                         want[g].calls != ncalls(e, run.size))) {
       fprintf(stderr, "identity: %s lists other calls\n", run.against_path);

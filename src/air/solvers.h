@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "air/catalog.h"
 #include "air/correlations.h"
 
 namespace zyr {
@@ -164,10 +165,17 @@ double golden_min_cw(double a, double b, const R& r) {
 ts_of_hrth_residual make_ts_of_hrth_residual(double hr, double th, double p);
 ts_of_hth_residual make_ts_of_hth_residual(double h, double th, double p);
 
-// Search intervals, a towards b.
-constexpr double kLowT = -25;       // lower end of every search, degC
-constexpr double kHrhHigh = 100;    // upper end of the dry-bulb search from (hr, h)
-constexpr double kThHigh = 50;      // upper end of the dry-bulb searches from th
+// The searches' intervals, a towards b, as the catalog gives them; an end
+// that is a quantity of the call (the dry bulb of th_of_tsom, the wet bulb
+// of ts_of_hth) is the argument the code below passes there.
+inline constexpr const zyr_ah_search_info& kThOfTsom = zyr_ah_searches[ZYR_TH_OF_TSOM];
+inline constexpr const zyr_ah_search_info& kTsOfHrh = zyr_ah_searches[ZYR_TS_OF_HRH];
+inline constexpr const zyr_ah_search_info& kTsOfHrth = zyr_ah_searches[ZYR_TS_OF_HRTH];
+inline constexpr const zyr_ah_search_info& kTsOfHth = zyr_ah_searches[ZYR_TS_OF_HTH];
+static_assert(kThOfTsom.a_is == ZYR_NONE && kThOfTsom.b_is == ZYR_TS && kTsOfHrh.a_is == ZYR_NONE &&
+                  kTsOfHrh.b_is == ZYR_NONE && kTsOfHrth.a_is == ZYR_NONE && kTsOfHrth.b_is == ZYR_NONE &&
+                  kTsOfHth.a_is == ZYR_TH && kTsOfHth.b_is == ZYR_NONE,
+              "the ends that the solvers take from the call are the catalog's");
 
 double th_of_tsom(double ts, double om, double p);
 double ts_of_hrh(double hr, double h, double p);
