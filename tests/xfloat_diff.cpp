@@ -37,6 +37,7 @@
 #include <thread>
 #endif
 
+#include "air/constants.h"
 #include "fp/xfloat.h"
 
 #if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
@@ -410,11 +411,12 @@ u64 constants_differ() {
 }
 #endif
 
-// The library's long double literals, each as its decimal value correctly
-// rounded to a 64-bit significand.  On x86 the compiler's own conversion
-// checks the table; elsewhere the table checks the conversion from the
-// platform's long double, both the one at compile time (the library's
-// constants) and the one at run time.
+// The library's constants (src/air/constants.h), each its decimal value
+// correctly rounded to a 64-bit significand, and a few conversions they do
+// not reach.  On x86 the compiler's own conversion checks the table;
+// elsewhere the table checks the conversion from the platform's long
+// double, both the one at compile time (the library checks its constants
+// with it as it compiles) and the one at run time.
 struct Literal {
     long double v;
     Ext80 at_compile_time;
@@ -422,15 +424,15 @@ struct Literal {
     u64 sig;
 };
 #define LITERAL(v, se, sig) {v, xf::from_ldouble(v), se, sig}
+#define LIBRARY_CONSTANT(name, v, se, sig) LITERAL(v, se, sig),
 constexpr Literal kLiterals[] = {
-    LITERAL(0.62198L, 0x3FFE, 0x9F3A14CEC41DD1A2ull), LITERAL(1.006L, 0x3FFF, 0x80C49BA5E353F7CFull),
-    LITERAL(1.829L, 0x3FFF, 0xEA1CAC083126E979ull),   LITERAL(461.24L, 0x4007, 0xE69EB851EB851EB8ull),
-    LITERAL(273.15L, 0x4007, 0x8893333333333333ull),  LITERAL(2.7862L, 0x4000, 0xB25119CE075F6FD2ull),
-    LITERAL(7.5526L, 0x4001, 0xF1AEE631F8A0902Eull),  LITERAL(239.21L, 0x4006, 0xEF35C28F5C28F5C3ull),
-    LITERAL(9.7561L, 0x4002, 0x9C18FC504816F007ull),  LITERAL(272.67L, 0x4007, 0x8855C28F5C28F5C3ull),
-    LITERAL(1e-7L, 0x3FE7, 0xD6BF94D5E57A42BCull),    LITERAL(10.0L, 0x4002, 0xA000000000000000ull),
-    LITERAL(-0.0L, 0x8000, 0),                        LITERAL(1.0L / 3, 0x3FFD, 0xAAAAAAAAAAAAAAABull),
+    ZYR_AH_CONSTANTS(LIBRARY_CONSTANT)
+    // An integer, a negative zero, a fraction that repeats in binary.
+    LITERAL(10.0L, 0x4002, 0xA000000000000000ull),
+    LITERAL(-0.0L, 0x8000, 0),
+    LITERAL(1.0L / 3, 0x3FFD, 0xAAAAAAAAAAAAAAABull),
 };
+#undef LIBRARY_CONSTANT
 #undef LITERAL
 
 u64 literals_differ() {

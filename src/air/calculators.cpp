@@ -96,7 +96,7 @@ int32_t hrom(Wet& wet, double hr, double om, double p, OUTS) {
     const unsigned cw = control_word();
     *hr_ = hr;
     *om_ = om;
-    const double ps = rd(ext(om) * p / (0.62198L * ext(hr) + ext(om) * hr));
+    const double ps = rd(ext(om) * p / (kMolarRatio * ext(hr) + ext(om) * hr));
     *ts_ = tsat(ps, cw);
     tshr(wet, *ts_, *hr_, p, PASS);
     return ZYR_AH_OK;

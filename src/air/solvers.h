@@ -36,7 +36,7 @@ inline void golden_start(double a, double b, double& r, double& d, double& x1, d
     rd_to(x2, ext(a) + d);
     rd_to(x1, ext(b) - d);
 }
-inline bool golden_converged(double x1, double x2) { return gt(1e-7L, fabs((ext(x1) - x2) / x1) * 100); }
+inline bool golden_converged(double x1, double x2) { return gt(kGoldenGap, fabs((ext(x1) - x2) / x1) * 100); }
 constexpr std::uint16_t kGoldenMaxIterations = 500;
 inline double golden_result(double x1, double x2) { return rd((ext(x1) + x2) / 2); }
 
@@ -81,7 +81,7 @@ struct th_of_tsom_residual {  // wet bulb x of the state (ts, om)
     void at(double x, double& f, unsigned cw_) const { from_psat(x, psat(x, cw_), f); }
     void from_psat(double x, double ps, double& f) const {  // ps = psat(x)
         const double ws = humspe(ps, p);
-        rd_to(f, fabs((ext(ts) - x) - (ext(ws) - om) * 2500 / (1.829L * ext(ws) + 1.006L)));
+        rd_to(f, fabs((ext(ts) - x) - (ext(ws) - om) * 2500 / (kCpVapour * ext(ws) + kCpAir)));
     }
     void operator()(double x, double& f) const { at(x, f, cw); }
     double operator()(double x) const {
@@ -98,7 +98,7 @@ struct ts_of_hrh_residual {  // dry bulb x at relative humidity hr and enthalpy 
     void from_psat(double x, double ps, double& f) const {
         const double pv = rd(ext(ps) * hr);
         const double w = humspe(pv, p);
-        rd_to(f, fabs((ext(h) - 2500 * ext(w)) - ext(x) * (1.829L * ext(w) + 1.006L)));
+        rd_to(f, fabs((ext(h) - 2500 * ext(w)) - ext(x) * (kCpVapour * ext(w) + kCpAir)));
     }
     void operator()(double x, double& f) const { at(x, f, cw); }
     double operator()(double x) const {
@@ -115,7 +115,7 @@ struct ts_of_hrth_residual {  // dry bulb x at relative humidity hr, wet bulb th
     void from_psat(double x, double ps, double& f) const {
         const double pv = rd(ext(ps) * hr);
         const double w = humspe(pv, p);
-        rd_to(f, fabs((ext(th) - x) + (ext(ws) - w) * 2500 / (1.829L * ext(ws) + 1.006L)));
+        rd_to(f, fabs((ext(th) - x) + (ext(ws) - w) * 2500 / (kCpVapour * ext(ws) + kCpAir)));
     }
     void operator()(double x, double& f) const { at(x, f, cw); }
     double operator()(double x) const {
@@ -130,7 +130,7 @@ struct ts_of_hth_residual {  // dry bulb x at enthalpy h, wet bulb th
     // x, minus x; the sum with th is not rounded before x is subtracted.
     void operator()(double x, double& f) const {
         const double w = rd(om_of_tsh(x, h));
-        rd_to(f, fabs(((ext(ws) - w) * 2500 / (1.829L * ext(ws) + 1.006L) + th) - x));
+        rd_to(f, fabs(((ext(ws) - w) * 2500 / (kCpVapour * ext(ws) + kCpAir) + th) - x));
     }
     double operator()(double x) const {
         double f;
