@@ -24,7 +24,11 @@ set -euo pipefail
 lib=$1
 mode=${2:-x87}
 arch=${3:-x86_64}
-want="zyr_enthalp zyr_hrh zyr_hrom zyr_hrth zyr_hrtr zyr_hth zyr_htr zyr_humspe zyr_omh zyr_omth zyr_psat zyr_trth zyr_tsat zyr_tsh zyr_tshr zyr_tsom zyr_tsth zyr_tstr zyr_tsv"
+# The nineteen names as the module-definition file lists them (the
+# catalog, src/air/catalog.h, and a test keep it right).
+def=$(dirname "$0")/../src/api/zyr_ah.def
+want=$(awk '$2 ~ /^@[0-9]+$/ {print $1}' "$def" | sort | tr '\n' ' ' | sed 's/ $//')
+[ "$(echo "$want" | wc -w)" -eq 19 ] || { echo "check_abi: no export list in $def"; exit 2; }
 case $arch in
   x86_64) nm=nm; objdump=objdump ;;
   aarch64) nm=aarch64-linux-gnu-nm; objdump=aarch64-linux-gnu-objdump ;;

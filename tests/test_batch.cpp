@@ -20,7 +20,7 @@
 #include "../fuzz/exports.h"
 #include "testutil.h"
 #include "traps.h"
-#include "zyr_ah_internal.h"
+#include "air/batch.h"
 
 namespace {
 
@@ -34,29 +34,19 @@ struct Inputs {
     std::vector<double> a, b, p;
 };
 
-double draw(char kind, std::mt19937_64& g) {
+double draw(zyr_ah_quantity q, std::mt19937_64& g) {
     std::uniform_real_distribution<double> u(0, 1);
-    switch (kind) {
-        case 't': return -35 + 95 * u(g);     // a temperature, degC
-        case 'r': return 1.1 * u(g);          // relative humidity
-        case 'w': return 0.04 * u(g);         // humidity ratio
-        case 'h': return -30 + 200 * u(g);    // enthalpy
-        default: return 0.7 + 0.3 * u(g);     // specific volume
+    switch (zyr_ah_quantities[q].kind) {
+        case ZYR_TEMPERATURE: return -35 + 95 * u(g);  // degC
+        case ZYR_FRACTION: return 1.1 * u(g);          // relative humidity
+        case ZYR_HUMIDITY_RATIO: return 0.04 * u(g);
+        case ZYR_ENTHALPY: return -30 + 200 * u(g);
+        default: return 0.7 + 0.3 * u(g);  // specific volume
     }
 }
 
 Inputs make_inputs(const zx::Export& e, std::size_t n, std::uint64_t seed) {
-    // The kinds of each calculator's two inputs, by its name after "zyr_".
-    static const struct {
-        const char* name;
-        char a, b;
-    } kinds[] = {{"tshr", 't', 'r'}, {"tstr", 't', 't'}, {"tsth", 't', 't'}, {"tsom", 't', 'w'},
-                 {"tsh", 't', 'h'},  {"hrom", 'r', 'w'}, {"hrh", 'r', 'h'},  {"hrtr", 'r', 't'},
-                 {"hrth", 'r', 't'}, {"omh", 'w', 'h'},  {"omth", 'w', 't'}, {"htr", 'h', 't'},
-                 {"hth", 'h', 't'},  {"trth", 't', 't'}, {"tsv", 't', 'v'}};
-    char ka = 't', kb = 't';
-    for (const auto& k : kinds)
-        if (std::string("zyr_") + k.name == e.name) ka = k.a, kb = k.b;
+    const zyr_ah_quantity ka = e.row->in[0], kb = e.row->in[1];
     std::mt19937_64 g(seed);
     Inputs in;
     const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
@@ -70,7 +60,7 @@ Inputs make_inputs(const zx::Export& e, std::size_t n, std::uint64_t seed) {
             case 0: a = odd[g() % 9]; break;
             case 1: b = odd[g() % 9]; break;
             case 2: p = odd[g() % 4]; break;
-            case 3: a = 0, b = (ka == 't' && kb == 'r') ? 1 : b; break;
+            case 3: a = 0, b = (ka == ZYR_TS && kb == ZYR_HR) ? 1 : b; break;
             default: break;
         }
         in.a.push_back(a);

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "testutil.h"
-#include "zyr_ah_internal.h"
+#include "air/solvers.h"
 
 namespace {
 
@@ -14,7 +14,7 @@ constexpr double kP = 101325;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 using zt::Calc;
-using zt::kSlotName;
+using zt::slot_name;
 using zt::Slot;
 using zt::TS, zt::TH, zt::TR, zt::HR, zt::OM, zt::V, zt::H;
 
@@ -100,7 +100,7 @@ TEST(Calculators, KnownStates) {
         Vars v(kNaN);
         const int32_t status = v.call(c.fn, c.a, c.b);
         EXPECT_EQ(status, -1) << c.name;
-        for (int s = 0; s < 7; s++) EXPECT_TRUE(matches(v[s], c.want[s])) << c.name << " " << kSlotName[s];
+        for (int s = 0; s < 7; s++) EXPECT_TRUE(matches(v[s], c.want[s])) << c.name << " " << slot_name(s);
         if (c.fn == zyr_hrh || c.fn == zyr_hrth) {
             EXPECT_LT(v[TS], c.fn == zyr_hrh ? 100.0 : 50.0) << c.name;  // just inside, never on the end
         }
@@ -123,8 +123,8 @@ TEST(Calculators, PreviousContentsNeverMatter) {
         zero.call(c.fn, c.a, c.b);
         other.call(c.fn, c.a, c.b);
         for (int s = 0; s < 7; s++) {
-            EXPECT_TRUE(zt::same(nan[s], zero[s])) << c.name << " " << kSlotName[s];
-            EXPECT_TRUE(zt::same(other[s], zero[s])) << c.name << " " << kSlotName[s];
+            EXPECT_TRUE(zt::same(nan[s], zero[s])) << c.name << " " << slot_name(s);
+            EXPECT_TRUE(zt::same(other[s], zero[s])) << c.name << " " << slot_name(s);
         }
     }
 }
@@ -155,11 +155,13 @@ TEST(Calculators, FailuresWriteOnlyTheirInputsAndTheRejectedRatio) {
         Vars v;
         for (int i = 0; i < 7; i++) v.var[i] = 1000 + i;  // distinct sentinels
         EXPECT_EQ(v.call(c.fn, c.a, c.b, c.p), 0) << c.name;
+        const unsigned catalog_writes = zyr::catalog::find(c.fn)->fail_writes;
         for (int s = 0; s < 7; s++) {
+            EXPECT_EQ(c.want[s] != nullptr, (catalog_writes >> s & 1) != 0) << c.name << ": the catalog on " << slot_name(s);
             if (c.want[s])
-                EXPECT_TRUE(matches(v[s], c.want[s])) << c.name << " " << kSlotName[s];
+                EXPECT_TRUE(matches(v[s], c.want[s])) << c.name << " " << slot_name(s);
             else
-                EXPECT_TRUE(zt::same(v[s], 1000 + s)) << c.name << " wrote " << kSlotName[s];
+                EXPECT_TRUE(zt::same(v[s], 1000 + s)) << c.name << " wrote " << slot_name(s);
         }
     }
 }
@@ -201,7 +203,7 @@ TEST(SharedVariables, LastWriteWinsAndIsReadBack) {
     three.alias[TR] = TH;
     three.alias[V] = TH;
     three.call(zyr_tshr, 20, 0.5);
-    for (int s : {TS, TH, HR, OM, H}) EXPECT_TRUE(zt::same(three[s], distinct[s])) << kSlotName[s];
+    for (int s : {TS, TH, HR, OM, H}) EXPECT_TRUE(zt::same(three[s], distinct[s])) << slot_name(s);
 
     // ts and tr in one variable of zyr_tshr: the wet-bulb search reads the
     // dew point back as its dry bulb.
@@ -238,35 +240,36 @@ TEST(Calculators, HthBelowFreezing) {
     EXPECT_TRUE(std::isnan(v[TR]));
 }
 
-// A state from zyr_tshr, given to each calculator as its pair, comes back
-// the same up to rounding and the searches' tolerance.
+// A state from zyr_tshr, given to each calculator of the catalog as its
+// pair, comes back the same up to rounding and the searches' tolerance, and
+// a given input that the catalog says the chain hands back comes back
+// exactly.
 TEST(Calculators, EveryPairRoundTrips) {
+    namespace cat = zyr::catalog;
     zt::ScopedCw scope(zt::kCw64);
-    const struct {
-        Calc fn;
-        const char* name;
-        Slot a, b;
-    } pairs[] = {
-        {zyr_tshr, "tshr", TS, HR}, {zyr_tstr, "tstr", TS, TR}, {zyr_tsth, "tsth", TS, TH},
-        {zyr_tsom, "tsom", TS, OM}, {zyr_tsh, "tsh", TS, H},    {zyr_hrom, "hrom", HR, OM},
-        {zyr_hrh, "hrh", HR, H},    {zyr_hrtr, "hrtr", HR, TR}, {zyr_hrth, "hrth", HR, TH},
-        {zyr_omh, "omh", OM, H},    {zyr_omth, "omth", OM, TH}, {zyr_htr, "htr", H, TR},
-        {zyr_hth, "hth", H, TH},    {zyr_trth, "trth", TR, TH}, {zyr_tsv, "tsv", TS, V},
-    };
     const struct {
         double ts, hr, p;
     } states[] = {{20, 0.5, kP}, {35, 0.2, kP}, {8, 0.9, kP}, {26, 0.6, 84000}, {45, 0.1, kP}};
+    int calculators = 0;
     for (const auto& st : states) {
         Vars ref;
         ref.call(zyr_tshr, st.ts, st.hr, st.p);
-        for (const auto& pr : pairs) {
+        calculators = 0;
+        for (const cat::Export& e : zyr_ah_exports) {
+            if (!cat::is_calculator(e)) continue;
+            ++calculators;
             Vars got(kNaN);
-            EXPECT_EQ(got.call(pr.fn, ref[pr.a], ref[pr.b], st.p), -1) << pr.name;
+            const double given[2] = {ref[e.in[0]], ref[e.in[1]]};
+            EXPECT_EQ(got.call(cat::calc(e), given[0], given[1], st.p), -1) << e.name;
             for (int s = 0; s < 7; s++)
                 EXPECT_TRUE(zt::near(got[s], ref[s], 1e-6))
-                    << pr.name << " from state (" << st.ts << ", " << st.hr << ", " << st.p << ") " << kSlotName[s];
+                    << e.name << " from state (" << st.ts << ", " << st.hr << ", " << st.p << ") " << slot_name(s);
+            for (int i = 0; i < 2; ++i)
+                if (cat::given(e, i) == cat::Given::kept)
+                    EXPECT_TRUE(zt::same(got[e.in[i]], given[i])) << e.name << " " << slot_name(e.in[i]);
         }
     }
+    EXPECT_EQ(calculators, 15);
 }
 
 }  // namespace

@@ -16,7 +16,7 @@
 #include "testutil.h"
 #include "traps.h"
 #include "zyr_ah.h"
-#include "zyr_ah_internal.h"
+#include "air/solvers.h"
 
 namespace {
 
@@ -202,7 +202,7 @@ TEST(FpEnvPrecision, TshAtTheZeroRatioBoundaryDependsOnPrecision) {
         EXPECT_EQ(call(zyr_tsh, 25, 25.15, kP, s), ZYR_AH_FAIL);
         EXPECT_TRUE(same(s[OM], -5.580879815474982e-19));
         const Slots untouched = sentinels();
-        for (Slot k : {TH, TR, HR, V}) EXPECT_TRUE(same(s[k], untouched[k])) << kSlotName[k];
+        for (Slot k : {TH, TR, HR, V}) EXPECT_TRUE(same(s[k], untouched[k])) << slot_name(k);
     }
     {
         ScopedCw cw(kCw53);
@@ -293,7 +293,7 @@ TEST(FpEnvSettings, CalculatorsFollowPrecisionAndRoundingControl) {
             }
             int differing = 0;
             for (int k = 0; k < 7; ++k) {
-                EXPECT_TRUE(near(s[k], ref[k], 1e-8)) << kSlotName[k];
+                EXPECT_TRUE(near(s[k], ref[k], 1e-8)) << slot_name(k);
                 differing += bits(s[k]) != bits(ref[k]);
             }
             EXPECT_GT(differing, 0) << "state identical to the 64-bit round-to-nearest one";
@@ -449,11 +449,11 @@ TEST(FpEnvMasked, CalculatorsComputeThroughAndTheTwoTestsRejectNaN) {
             EXPECT_TRUE(same(s[TS], r.a));
             EXPECT_TRUE(same(s[H], r.b));
             EXPECT_TRUE(std::isnan(s[OM]));
-            for (Slot k : {TH, TR, HR, V}) EXPECT_TRUE(same(s[k], untouched[k])) << kSlotName[k];
+            for (Slot k : {TH, TR, HR, V}) EXPECT_TRUE(same(s[k], untouched[k])) << slot_name(k);
         } else {  // zyr_tsv
             EXPECT_TRUE(same(s[TS], r.a));
             EXPECT_TRUE(same(s[V], r.b));
-            for (Slot k : {TH, TR, HR, OM, H}) EXPECT_TRUE(same(s[k], untouched[k])) << kSlotName[k];
+            for (Slot k : {TH, TR, HR, OM, H}) EXPECT_TRUE(same(s[k], untouched[k])) << slot_name(k);
         }
     }
 }
@@ -616,9 +616,9 @@ TEST(FpEnvTraps, CalculatorsStopAtTheFailingStep) {
             EXPECT_TRUE(is_op(r.at, o.failing)) << "not at the " << op_name(r.at);
             for (int k = 0; k < 7; ++k) {
                 if (r.want[k])
-                    EXPECT_TRUE(same(s[k], *r.want[k])) << kSlotName[k] << " not as written";
+                    EXPECT_TRUE(same(s[k], *r.want[k])) << slot_name(k) << " not as written";
                 else
-                    EXPECT_TRUE(same(s[k], untouched[k])) << kSlotName[k] << " written";
+                    EXPECT_TRUE(same(s[k], untouched[k])) << slot_name(k) << " written";
             }
         }
     }

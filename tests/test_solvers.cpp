@@ -5,7 +5,7 @@
 #include <random>
 
 #include "testutil.h"
-#include "zyr_ah_internal.h"
+#include "air/solvers.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ double om_of(double ts, double hr) {
 
 Found wet_bulb(double ts, double hr) {
     const double om = om_of(ts, hr);
-    Found run = search(zyr::kLowT, ts, zyr::th_of_tsom_residual{ts, om, kP});
+    Found run = search(zyr::kThOfTsom.a, ts, zyr::th_of_tsom_residual{ts, om, kP});
     EXPECT_TRUE(zt::same(run.x, zyr::th_of_tsom(ts, om, kP))) << "counted search strays from th_of_tsom";
     return run;
 }
@@ -83,7 +83,7 @@ TEST(Search, EmptyIntervalReturnsItsEndAfterOneIteration) {
     const Found th = wet_bulb(-25, 0.5);
     EXPECT_TRUE(zt::same(th.x, -25.0));
     EXPECT_EQ(th.evaluations, 3);
-    const Found ts = search(50, zyr::kThHigh, zyr::make_ts_of_hth_residual(80, 50, kP));
+    const Found ts = search(50, zyr::kTsOfHth.b, zyr::make_ts_of_hth_residual(80, 50, kP));
     EXPECT_TRUE(zt::same(ts.x, 50.0));
     EXPECT_EQ(ts.evaluations, 3);
 }
@@ -97,7 +97,7 @@ TEST(Search, AnswerAtZeroRunsToTheIterationLimit) {
     // Dry bulb from the relative humidity and enthalpy of a state at 0 degC.
     double o[7];
     zyr_tshr(0, 0.5, kP, &o[0], &o[1], &o[2], &o[3], &o[4], &o[5], &o[6]);
-    const Found ts = search(zyr::kLowT, zyr::kHrhHigh, zyr::ts_of_hrh_residual{o[3], o[6], kP});
+    const Found ts = search(zyr::kTsOfHrh.a, zyr::kTsOfHrh.b, zyr::ts_of_hrh_residual{o[3], o[6], kP});
     EXPECT_EQ(ts.evaluations, 501);
     EXPECT_NEAR(ts.x, 0.0, 2e-14);
 }
@@ -105,7 +105,7 @@ TEST(Search, AnswerAtZeroRunsToTheIterationLimit) {
 TEST(Search, HthFindsTheSecondZeroBelowFreezing) {
     zt::ScopedCw scope(zt::kCw64);
     // Zeros near -9.938 and -0.653, both between th and 0.
-    const Found run = search(-10.591, zyr::kThHigh, zyr::make_ts_of_hth_residual(-6.886, -10.591, kP));
+    const Found run = search(-10.591, zyr::kTsOfHth.b, zyr::make_ts_of_hth_residual(-6.886, -10.591, kP));
     EXPECT_NEAR(run.x, -0.653, 5e-4);
     EXPECT_EQ(run.iterations(), 50);
     EXPECT_TRUE(zt::same(run.x, zyr::ts_of_hth(-6.886, -10.591, kP)));
@@ -177,9 +177,9 @@ void check_fixed_control_word() {
         const zyr::ts_of_hrth_residual hrth = zyr::make_ts_of_hrth_residual(hr, th, p);
         residuals += residual_differs(wet, x) + residual_differs(hrh, x) + residual_differs(hrth, x);
         if (i % 4) continue;
-        searches += !zt::same(zyr::th_of_tsom(ts, om, p), zyr::golden_min(zyr::kLowT, ts, wet));
-        searches += !zt::same(zyr::ts_of_hrh(hr, h, p), zyr::golden_min(zyr::kLowT, zyr::kHrhHigh, hrh));
-        searches += !zt::same(zyr::ts_of_hrth(hr, th, p), zyr::golden_min(zyr::kLowT, zyr::kThHigh, hrth));
+        searches += !zt::same(zyr::th_of_tsom(ts, om, p), zyr::golden_min(zyr::kThOfTsom.a, ts, wet));
+        searches += !zt::same(zyr::ts_of_hrh(hr, h, p), zyr::golden_min(zyr::kTsOfHrh.a, zyr::kTsOfHrh.b, hrh));
+        searches += !zt::same(zyr::ts_of_hrth(hr, th, p), zyr::golden_min(zyr::kTsOfHrth.a, zyr::kTsOfHrth.b, hrth));
     }
     EXPECT_EQ(residuals, 0) << std::hex << CW;
     EXPECT_EQ(searches, 0) << std::hex << CW;

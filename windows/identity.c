@@ -42,29 +42,22 @@
 #include <string.h>
 #include <time.h>
 
-#if defined(ZYR_IDENTITY_LINKED)
-#include "zyr_ah.h"
-#elif defined(_WIN32)
+#if !defined(ZYR_IDENTITY_LINKED)
+#if defined(_WIN32)
 #include <windows.h>
 #else
 #include <dlfcn.h>
 #endif
+#endif
 
 #include "host_cases.h"
 
-#if defined(_WIN32) && defined(__i386__)
-#define ZYR_CALL __stdcall
-#else
-#define ZYR_CALL
-#endif
 #if defined(__i386__) && !defined(__SSE2_MATH__)
 #error "build with -msse2 -mfpmath=sse: the inputs must be the same doubles on every target"
 #endif
 
-typedef double(ZYR_CALL *d1_fn)(double);
-typedef double(ZYR_CALL *d2_fn)(double, double);
-typedef int32_t(ZYR_CALL *state_fn)(double, double, double, double *, double *, double *, double *,
-                                    double *, double *, double *);
+typedef double(ZYR_AH_CALL *d1_fn)(double);
+typedef double(ZYR_AH_CALL *d2_fn)(double, double);
 
 /* 64-bit, 53-bit and 24-bit precision, rounding to nearest; then down, up
  * and toward zero at each precision. */
@@ -226,12 +219,12 @@ static int load(const char *path) {
 #endif
   for (int k = 0; k < 19; k++) {
 #ifdef _WIN32
-    fns[zyr_exports[k].ordinal] = (void *)GetProcAddress(lib, zyr_exports[k].name);
+    fns[zyr_ah_exports[k].ordinal] = (void *)GetProcAddress(lib, zyr_ah_exports[k].name);
 #else
-    fns[zyr_exports[k].ordinal] = dlsym(lib, zyr_exports[k].name);
+    fns[zyr_ah_exports[k].ordinal] = dlsym(lib, zyr_ah_exports[k].name);
 #endif
-    if (!fns[zyr_exports[k].ordinal]) {
-      fprintf(stderr, "identity: %s missing from %s\n", zyr_exports[k].name, path);
+    if (!fns[zyr_ah_exports[k].ordinal]) {
+      fprintf(stderr, "identity: %s missing from %s\n", zyr_ah_exports[k].name, path);
       return 0;
     }
   }
@@ -241,15 +234,15 @@ static int load(const char *path) {
 
 /* Runs one call under the control word already set; the double result of a
  * property function goes to out[0], the untouched pattern everywhere else. */
-static struct zyr_result call(const struct zyr_export *e, double a, double b, double p) {
+static struct zyr_result call(const struct zyr_ah_export *e, double a, double b, double p) {
   struct zyr_result r = {0, {0}};
   double o[7];
   for (int j = 0; j < 7; j++) memcpy(&o[j], &(uint64_t){ZYR_UNTOUCHED}, 8);
   void *fn = fns[e->ordinal];
-  switch (e->kind) {
+  switch (e->shape) {
     case ZYR_D1: o[0] = ((d1_fn)fn)(a); break;
     case ZYR_D2: o[0] = ((d2_fn)fn)(a, b); break;
-    case ZYR_STATE: r.status = ((state_fn)fn)(a, b, p, &o[0], &o[1], &o[2], &o[3], &o[4], &o[5], &o[6]); break;
+    case ZYR_STATE: r.status = ((zyr_ah_calc)fn)(a, b, p, &o[0], &o[1], &o[2], &o[3], &o[4], &o[5], &o[6]); break;
   }
   for (int j = 0; j < 7; j++) r.out[j] = bits(o[j]);
   return r;
@@ -265,20 +258,20 @@ static uint64_t digest(const struct zyr_result *r) {
  * rounding to nearest), a tenth of that under the ten others, where a call
  * costs the library some twenty times as much; zyr_psat and zyr_tsat ten
  * times as many. */
-static uint64_t ncalls(const struct zyr_export *e, uint16_t cw, uint64_t size) {
+static uint64_t ncalls(const struct zyr_ah_export *e, uint16_t cw, uint64_t size) {
   const uint64_t n = cw == 0x037F || cw == 0x027F ? size : (size + 9) / 10;
   return e->ordinal == 15 || e->ordinal == 16 ? 10 * n : n;
 }
 
-static void print_call(FILE *f, uint64_t seed, const struct zyr_export *e, uint16_t cw, uint64_t i,
+static void print_call(FILE *f, uint64_t seed, const struct zyr_ah_export *e, uint16_t cw, uint64_t i,
                        const struct zyr_result *r) {
   double in[3];
   inputs(seed, e->ordinal, i, &in[0], &in[1], &in[2]);
-  int n = e->kind == ZYR_D1 ? 1 : e->kind == ZYR_D2 ? 2 : 3;
+  int n = e->shape == ZYR_D1 ? 1 : e->shape == ZYR_D2 ? 2 : 3;
   fprintf(f, "%s:%04X:%" PRIu64 " (", e->name, cw, i);
   for (int j = 0; j < n; j++) fprintf(f, "%s%.17g [%016" PRIx64 "]", j ? ", " : "", in[j], bits(in[j]));
   fprintf(f, ")");
-  if (e->kind == ZYR_STATE) {
+  if (e->shape == ZYR_STATE) {
     fprintf(f, " status %" PRId32 "\n", r->status);
     static const char *const slot[7] = {"ts", "th", "tr", "hr", "om", "v", "h"};
     for (int j = 0; j < 7; j++) {
@@ -293,16 +286,16 @@ static void print_call(FILE *f, uint64_t seed, const struct zyr_export *e, uint1
   }
 }
 
-static const struct zyr_export *find_export(const char *name, size_t len) {
+static const struct zyr_ah_export *find_export(const char *name, size_t len) {
   for (int k = 0; k < 19; k++)
-    if (strlen(zyr_exports[k].name) == len && !strncmp(zyr_exports[k].name, name, len)) return &zyr_exports[k];
+    if (strlen(zyr_ah_exports[k].name) == len && !strncmp(zyr_ah_exports[k].name, name, len)) return &zyr_ah_exports[k];
   return NULL;
 }
 
 /* EXPORT:CW:INDEX, e.g. zyr_psat:037F:17. */
 static int show(uint64_t seed, const char *arg) {
   const char *c1 = strchr(arg, ':'), *c2 = c1 ? strchr(c1 + 1, ':') : NULL;
-  const struct zyr_export *e = c1 ? find_export(arg, (size_t)(c1 - arg)) : NULL;
+  const struct zyr_ah_export *e = c1 ? find_export(arg, (size_t)(c1 - arg)) : NULL;
   if (!e || !c2) {
     fprintf(stderr, "identity: bad call '%s' (EXPORT:CW:INDEX, e.g. zyr_psat:037F:17)\n", arg);
     return 0;
@@ -343,7 +336,7 @@ struct run {
 
 /* Leaves out the calls of a 24-bit group (see the top of the file), and its
  * digests in the file compared with; returns 0 if that file is truncated. */
-static int skip_group(struct run *run, const struct zyr_export *e, uint16_t cw, struct group *gr,
+static int skip_group(struct run *run, const struct zyr_ah_export *e, uint16_t cw, struct group *gr,
                       uint64_t want_calls) {
   gr->ordinal = e->ordinal, gr->cw = cw, gr->calls = 0;
   gr->inputs = gr->results = 0;
@@ -361,7 +354,7 @@ static int skip_group(struct run *run, const struct zyr_export *e, uint16_t cw, 
 
 /* Runs the calls of one export under one control word; returns 0 if the
  * digests file to compare with does not match them, else 1. */
-static int run_group(struct run *run, const struct zyr_export *e, uint16_t cw, struct group *gr) {
+static int run_group(struct run *run, const struct zyr_ah_export *e, uint16_t cw, struct group *gr) {
   gr->ordinal = e->ordinal, gr->cw = cw, gr->calls = ncalls(e, cw, run->size);
   gr->inputs = gr->results = 0;
   uint64_t nd = 0, first = 0;
@@ -401,8 +394,8 @@ static int run_group(struct run *run, const struct zyr_export *e, uint16_t cw, s
     printf("FAIL: %s left the control word at %04X, not %04X\n", e->name, after, cw);
     nd += gr->calls;
   }
-  run->calls[e->kind] += gr->calls;
-  run->differ[e->kind] += nd;
+  run->calls[e->shape] += gr->calls;
+  run->differ[e->shape] += nd;
   return 1;
 }
 
@@ -495,7 +488,7 @@ int main(int argc, char **argv) {
   clock_t t0 = clock();
   uint64_t total_hash = 0;
   for (int g = 0; g < NGROUPS; g++) {
-    const struct zyr_export *e = &zyr_exports[g / NCW];
+    const struct zyr_ah_export *e = &zyr_ah_exports[g / NCW];
     const uint16_t cw = cws[g % NCW];
     const int skipped_there = run.against && IS_24_BIT(cw) && want[g].calls == 0;
     if (run.against && (want[g].ordinal != e->ordinal || want[g].cw != cw ||
