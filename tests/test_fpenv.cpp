@@ -253,8 +253,8 @@ void given_inputs_come_back(std::initializer_list<std::uint16_t> words) {
                 st = call(r.f, r.a, r.b, kP, s);
             }
             EXPECT_EQ(st, ZYR_AH_OK);
-            if (r.a_back) EXPECT_TRUE(same(s[r.sa], r.a)) << kSlotName[r.sa];
-            if (r.b_back) EXPECT_TRUE(same(s[r.sb], r.b)) << kSlotName[r.sb];
+            if (r.a_back) EXPECT_TRUE(same(s[r.sa], r.a)) << slot_name(r.sa);
+            if (r.b_back) EXPECT_TRUE(same(s[r.sb], r.b)) << slot_name(r.sb);
         }
     }
 }
