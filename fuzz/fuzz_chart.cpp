@@ -37,7 +37,7 @@
 
 namespace {
 
-using zyr_tool::Output;
+using zyr::cli::Output;
 
 FILE *g_report;           // the harness's own messages: standard error as it was
 const std::string *g_in;  // the input, for the report
@@ -165,9 +165,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     Output out(files.out);
     int status;
     try {
-        status = zyr_tool::kChart.run_own(int(args.size()), argv.data(), out);
+        status = zyr::cli::kChart.run_own(int(args.size()), argv.data(), out);
         out.flush();
-    } catch (const zyr_tool::IoError &e) {  // as main does
+    } catch (const zyr::cli::IoError &e) {  // as main does
         status = 3;
     }
     const std::string written = contents(files.out);
