@@ -18,6 +18,9 @@ import unittest
 EXE = VERSION = None
 P0 = 101325.0
 SYMBOLS = ["ts", "th", "tr", "hr", "om", "v", "h"]
+# The fifteen pairs in the tool's order (the catalog's; app/tests/check_copies.py checks it).
+PAIRS = ["tshr", "tstr", "tsth", "tsom", "tsh", "tsv", "hrom", "hrh", "hrtr", "hrth", "omh", "omth", "htr", "hth",
+         "trth"]
 
 # zyr_tshr(20, 0.5) at 101325 Pa, to the digits published with the model.
 TSHR_20_05 = {"ts": "20", "th": "13.762", "tr": "9.2682", "hr": "0.5",
@@ -112,9 +115,7 @@ class SingleState(unittest.TestCase):
         # rounding and the search tolerance: catches a pair wired to the wrong
         # calculator or with its inputs swapped.
         ref = self.json_state("tshr", "25", "0.4")
-        pairs = ["tshr", "tstr", "tsth", "tsom", "tsh", "tsv", "hrom", "hrh", "hrtr", "hrth",
-                 "omh", "omth", "htr", "hth", "trth"]
-        for pair in pairs:
+        for pair in PAIRS:
             a, b = pair_inputs(pair)
             with self.subTest(pair=pair):
                 got = self.json_state(pair, repr(ref[a]), repr(ref[b]))
@@ -185,9 +186,8 @@ class SingleState(unittest.TestCase):
     def test_help_and_version(self):
         r = run("--help")
         self.assertEqual(r.returncode, 0)
-        for word in ["tshr", "tstr", "tsth", "tsom", "tsh", "tsv", "hrom", "hrh", "hrtr", "hrth",
-                     "omh", "omth", "htr", "hth", "trth", "psat", "tsat", "humspe", "enthalp",
-                     "--json", "--csv", "--digits", "Batch", "Exit status", "Examples"]:
+        for word in PAIRS + ["psat", "tsat", "humspe", "enthalp", "--json", "--csv", "--digits", "--strict",
+                             "--raw", "Checks", "Batch", "Exit status", "Examples"]:
             self.assertIn(word, r.stdout)
         v = run("--version")
         self.assertEqual((v.returncode, v.stdout.strip()), (0, "zyr-ah " + VERSION))
@@ -760,8 +760,7 @@ class Units(unittest.TestCase):
         # conversions' rounding (a search may end a step apart: 1e-9).
         _, ref = state_json("tsom", "27", "0.012", "-p", "90000")
         options = [((), False, False), (("--grains",), True, False), (("--inhg",), False, True)]
-        for pair in ["tshr", "tstr", "tsth", "tsom", "tsh", "tsv", "hrom", "hrh", "hrtr", "hrth", "omh",
-                     "omth", "htr", "hth", "trth"]:
+        for pair in PAIRS:
             a, b = pair_inputs(pair)
             _, si = state_json(pair, repr(ref[a]), repr(ref[b]), "-p", "90000")
             for flags, grains, inhg in options:
@@ -925,8 +924,7 @@ class Checks(unittest.TestCase):
         grid = [(t, hr) for t in (-20, -5, 0, 0.5, 10, 20, 32, 45) for hr in (0.05, 0.3, 0.7, 1.0)]
         states = json_lines(run("tshr", "--json", stdin="".join("%r,%r\n" % g for g in grid)).stdout)
         self.assertEqual({s["status"] for s in states}, {"ok", "suspicious"})
-        for pair in ["tstr", "tsth", "tsom", "tsh", "tsv", "hrom", "hrh", "hrtr", "hrth", "omh", "omth",
-                     "htr", "hth", "trth"]:
+        for pair in PAIRS[1:]:
             a, b = pair_inputs(pair)
             # Below 0 °C the (h, th) pair fits two states (test_hth_below_freezing_fits_two_states).
             use = [s for s in states if pair != "hth" or s["ts"] > 0]
