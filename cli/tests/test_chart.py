@@ -310,7 +310,9 @@ class Points(Pixels):
                            "tshr,16,0.8,Cool,arrow\n"
                            "tshr,55,0.1,Hot,line\n")
         chart = Chart("--points", path)
-        self.assertRegex(chart.stderr, r"^zyr-ah: chart: \S*points\.csv:5: the state 'Hot' \(ts = 55 °C, "
+        self.assertRegex(chart.stderr, r"^zyr-ah: chart: \S*points\.csv:5: tshr: suspicious: ts = 55 °C is outside "
+                                       r"-40 °C to 50 °C, .*\n"
+                                       r"zyr-ah: chart: \S*points\.csv:5: the state 'Hot' \(ts = 55 °C, "
                                        r"om = 0\.009\d+ kg/kg\) lies outside the chart; not drawn, "
                                        r"nor the process to it\n$")
         image = chart.render(self.tmp, keep_as="points-rsvg")
@@ -393,9 +395,10 @@ class Points(Pixels):
             ("# note\n\ntshr,20,0.5,,line\n", 2, r":3: the process 'line' has no state before it"),
             ("tshr,20,0.5\ntshr,25,0.5,,jump\n", 2, r":2: field 5: process 'jump' is not line, arrow"),
             ('tshr,20,0.5,"open\n', 2, r":1: a quoted field has no closing quote"),
-            ("tsv,25,0.5\n", 1, r":1: tsv: no state \(status 0\)"),
+            ("tsv,25,0.5\n", 1, r":1: tsv: impossible: no state \(status 0\)"),
             # A search held at its interval end: not the state asked for, so not drawn.
-            ("hrh,0.05,200\n", 1, r":1: hrh: out of range: h = 200 kJ/kg is not reached"),
+            ("hrh,0.05,200\n", 1, r":1: hrh: out-of-range: h = 200 kJ/kg is not reached"),
+            ("tsth,20,22\n", 1, r":1: tsth: impossible: th = 22 °C is above ts = 20 °C"),
         ]
         for text, status, message in cases:
             with self.subTest(text=text):
@@ -426,22 +429,32 @@ class Points(Pixels):
         self.assertEqual(run("chart", "--points", path).returncode, 0)  # exactly 1 MiB
 
     def test_checks_of_the_tool(self):
-        # A state outside the physical domain is drawn with the tool's warning;
-        # --strict makes it a failure.  Spreadsheet padding is no extra field.
-        path = self.points("tsth,20,22,Odd,,,,\n")
+        # A suspicious state (its dew point below -40 °C, where the
+        # saturation formula's accuracy is not stated) is drawn with the
+        # tool's warning; --strict gives it no numbers and no chart.
+        # Spreadsheet padding is no extra field.
+        path = self.points("tshr,-8,0.01,Odd,,,,\n")
         chart = Chart("--points", path)
-        self.assertIn(":1: tsth: warning: th = 22 °C is above ts = 20 °C", chart.stderr)
+        self.assertIn(":1: tshr: suspicious: the state's tr = -51.925018 °C is outside -40 °C to 50 °C", chart.stderr)
         self.assertIn("Odd", chart.texts())
         r = run("chart", "--points", path, "--strict")
         self.assertEqual((r.returncode, r.stdout), (1, ""))
-        self.assertIn(":1: tsth: th = 22 °C is above ts = 20 °C (--strict)", r.stderr)
+        self.assertIn(":1: tshr: suspicious: the state's tr = -51.925018 °C", r.stderr)
+        # A pressure or altitude the checks find suspicious: a warning, or
+        # with --strict no chart.
+        for args in (["--altitude", "20000"], ["-p", "5000"]):
+            with self.subTest(args=args):
+                r = run("chart", *args)
+                self.assertEqual(r.returncode, 0, r.stderr)
+                self.assertRegex(r.stderr, r"^zyr-ah: chart: suspicious: ")
+                self.assertEqual(run("chart", *args, "--strict").returncode, 1)
 
 
 class Options(unittest.TestCase):
     def test_bad_options(self):
         cases = [
             ["--tmin", "abc"], ["--tmin", ""], ["--tmax", "1e400"], ["--tmin", "30", "--tmax", "20"],
-            ["--om-max", "0"], ["-p", "-5"], ["--altitude", "20000"], ["-p", "9e4", "--altitude", "100"],
+            ["--om-max", "0"], ["-p", "-5"], ["-p", "9e4", "--altitude", "100"],
             ["--units", "cgs"], ["--grains"], ["--size", "100x100"], ["--size", "800x600x2"],
             ["--lines", "hr,rh"], ["extra"],
         ]
