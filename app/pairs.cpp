@@ -76,11 +76,16 @@ static_assert(kPairTable[kPairs - 1].row != nullptr, "fifteen calculators");
 const int kStateColumns[ZYR_APP_VALUES] = {ZYR_TS, ZYR_TH, ZYR_TR,     ZYR_HR,      ZYR_OM,     ZYR_V,
                                            ZYR_H,  ZYR_P,  ZYR_PV,     ZYR_APP_MU, ZYR_APP_RHO, ZYR_APP_DV};
 
-const Quantity *quantity(int id) {
-    for (const Quantity &q : kQuantities)
-        if (q.id == id) return &q;
-    return nullptr;
+// By id, for the checks' lookups of a kind: an index, not a search.
+constexpr int kQuantityIds = ZYR_APP_FLOW + 1;
+constexpr std::array<const Quantity *, kQuantityIds> make_index() {
+    std::array<const Quantity *, kQuantityIds> index{};
+    for (const Quantity &q : kQuantities) index[q.id] = &q;
+    return index;
 }
+constexpr std::array<const Quantity *, kQuantityIds> kQuantityIndex = make_index();
+
+const Quantity *quantity(int id) { return id >= 0 && id < kQuantityIds ? kQuantityIndex[id] : nullptr; }
 
 const Pair *pairs() { return kPairTable.data(); }
 

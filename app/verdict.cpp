@@ -49,12 +49,6 @@ const char *code_name(int code) { return code > 0 && code < ZYR_APP_CODES ? kCod
 
 int kind_of(int code) { return code > 0 && code < ZYR_APP_CODES ? kCodes[code].kind : ZYR_APP_OK; }
 
-void clear(Verdict &v, int pair) {
-    v.kind = ZYR_APP_OK;
-    v.count = v.total = 0;
-    v.pair = pair;
-}
-
 void add(Verdict &v, const Finding &f) {
     const int k = kind_of(f.code);
     if (k > v.kind) v.kind = k;

@@ -21,12 +21,18 @@ const char *code_name(int code);
 // The kind of a code's findings; ZYR_APP_OK for no such code.
 int kind_of(int code);
 
-// A verdict without findings, about the calculator of that ordinal.
-void clear(Verdict &v, int pair);
+// A verdict without findings, about the calculator of that ordinal (once a
+// state, in every batch: inline).
+inline void clear(Verdict &v, int pair) {
+    v.kind = ZYR_APP_OK;
+    v.count = v.total = 0;
+    v.pair = pair;
+}
 // Adds f: the verdict's kind becomes the worse of the two.
 void add(Verdict &v, const Finding &f);
 
-// A finding with its first value (and more), the others NaN.
+// A finding with its first value (and more), the others NaN; it is about
+// no second quantity.
 Finding finding(int code, int source, int quantity, double v0, double v1 = kNaN, double v2 = kNaN,
                 double v3 = kNaN);
 

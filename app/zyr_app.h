@@ -106,7 +106,7 @@ struct zyr_app_finding {
   double value[4];
 };
 
-#define ZYR_APP_FINDINGS 32
+#define ZYR_APP_FINDINGS 16
 
 struct zyr_app_verdict {
   int32_t kind;  /* enum zyr_app_kind: the worst finding's, ZYR_APP_OK without any */

@@ -1,6 +1,7 @@
 #include "batch.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "app/numbers.h"
 #include "lines.h"
@@ -51,10 +52,11 @@ int run_batch(std::string_view command, const std::vector<Field> &form, bool tak
     };
     std::vector<Waiting> waiting;
     std::vector<double> values(kWaiting * Fields::kMaxFields), p(kWaiting), z(kWaiting);
-    std::vector<app::Result> r(kWaiting);
+    // Left uninitialised: each is written whole before it is read.
+    const std::unique_ptr<app::Result[]> r(new app::Result[kWaiting]);
     size_t evaluated = 0;
     const auto answer = [&] {
-        if (evaluated) evaluate(evaluated, values.data(), p.data(), z.data(), r.data());
+        if (evaluated) evaluate(evaluated, values.data(), p.data(), z.data(), r.get());
         size_t j = 0;
         for (const Waiting &w : waiting) {
             if (!w.skipped.empty()) {

@@ -16,7 +16,7 @@
   // module's memory holds them (little-endian, int32 and double).
   const C = {
     P: 7, ALTITUDE: 19, STATE_COLUMNS: [0, 1, 2, 3, 4, 5, 6, 7, 8, 16, 17, 18],
-    VALUES: 12, OPTIONS: 24, FINDING: 56, FINDINGS_AT: 16, FINDINGS: 32, GIVEN: 0, STRICT: 1,
+    VALUES: 12, OPTIONS: 24, FINDING: 56, FINDINGS_AT: 16, FINDINGS: 16, GIVEN: 0, STRICT: 1,
   };
 
   // ---- The module ----------------------------------------------------------
