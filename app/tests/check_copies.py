@@ -51,6 +51,8 @@ def layered_files():
     paths = ([SRC / p for p in git.stdout.splitlines()] if git.returncode == 0 else
              [p for top in LAYERED for p in (SRC / top).rglob("*") if "build" not in p.relative_to(SRC).parts])
     for path in sorted(paths):
+        if path.resolve() == Path(__file__).resolve():
+            continue  # this check, which names the copies it reads there
         if path.is_file() and (path.suffix in SOURCES or path.name == "CMakeLists.txt"):
             yield str(path.relative_to(SRC)), path.read_text(encoding="utf-8", errors="replace")
 
