@@ -195,18 +195,19 @@ int policy_from(const std::string &policy) {
 }
 
 // The states of one worker that have a verdict to tell (a finding, or the
-// library's failure): their index and their findings as the JSON objects
-// the tool writes, in the caller's units.
+// library's failure): their index, and their findings as the JSON arrays of
+// objects the tool writes, in the caller's units, one after another.
 struct Told {
     std::vector<std::size_t> index;
-    std::vector<std::string> findings;
+    std::string findings;
 };
 
 // n states from the calculator `name` under the policy ("checked",
 // "strict", "raw"): the seven properties as a (7, n) array in the caller's
 // units (NaN where the policy gives no numbers), whether the numbers are
 // given (n bools), each state's verdict kind (n uint8, enum zyr_app_kind),
-// and for the states with findings a list of (index, JSON array of them).
+// the indices of the states with findings, and one JSON text: the array of
+// their arrays of findings, in the same order.
 py::tuple state(const std::string &name, std::size_t n, const Column &a, const Column &b, const Column &p,
                 const std::string &p_given, const std::string &system, bool grains, bool inhg, int workers,
                 int precision, int rounding, const std::string &policy) {
@@ -234,7 +235,6 @@ py::tuple state(const std::string &name, std::size_t n, const Column &a, const C
         std::vector<double> in(4 * kBlock);
         std::vector<app::Result> r(kBlock);
         Told &mine = told[w];
-        std::string json;
         for (std::size_t at = begin; at < end; at += kBlock) {
             const std::size_t m = std::min(kBlock, end - at);
             double *const av = in.data(), *const bv = av + kBlock, *const pv = bv + kBlock, *const zv = pv + kBlock;
@@ -247,21 +247,30 @@ py::tuple state(const std::string &name, std::size_t n, const Column &a, const C
                 s[at + j] = rj.shown;
                 k[at + j] = std::uint8_t(rj.verdict.kind);
                 if (rj.verdict.count) {
-                    json.clear();
-                    app::Json list(json);
+                    if (!mine.index.empty()) mine.findings += ',';
+                    app::Json list(mine.findings);
                     list.open('[');
                     for (int f = 0; f < rj.verdict.count; ++f) app::finding_json(list, rj.verdict, f, u, 0);
                     list.close(']');
                     mine.index.push_back(at + j);
-                    mine.findings.push_back(json);
                 }
             }
         }
     });
-    py::list flagged;
+    std::size_t count = 0;
+    std::string findings = "[";
+    for (const Told &t : told) {
+        count += t.index.size();
+        if (t.index.empty()) continue;
+        if (findings.size() > 1) findings += ',';
+        findings += t.findings;
+    }
+    findings += ']';
+    py::array_t<std::uint64_t> index(count);
+    std::uint64_t *ix = index.mutable_data();
     for (const Told &t : told)
-        for (std::size_t i = 0; i < t.index.size(); ++i) flagged.append(py::make_tuple(t.index[i], t.findings[i]));
-    return py::make_tuple(out, shown, kinds, flagged);
+        for (std::size_t i : t.index) *ix++ = i;
+    return py::make_tuple(out, shown, kinds, index, py::bytes(findings));
 }
 
 // ---- Property functions ----------------------------------------------------
@@ -333,7 +342,7 @@ PYBIND11_MODULE(_core, m) {
     for (int k = 0; k < 6; ++k) kinds[k] = app::kind_name(k);
     m.attr("KINDS") = kinds;
     m.def("state", &state,
-          "States of a calculator over flat columns: ((7, n) properties, n shown, n kinds, [(index, findings)]).",
+          "States of a calculator over flat columns: ((7, n) properties, n shown, n kinds, indices, findings JSON).",
           py::arg("name"), py::arg("n"), py::arg("a"), py::arg("b"), py::arg("p"), py::arg("p_given"),
           py::arg("units"), py::arg("grains"), py::arg("inhg"), py::arg("workers"), py::arg("precision"),
           py::arg("rounding"), py::arg("policy"));

@@ -93,9 +93,8 @@ class Verdict(NamedTuple):
     reason: str
 
     @classmethod
-    def _of(cls, kind, findings_json):
-        findings = tuple(json.loads(findings_json)) if findings_json else ()
-        return cls(kind, findings, "; ".join(f["text"] for f in findings))
+    def _of(cls, kind, findings):
+        return cls(kind, tuple(findings), "; ".join(f["text"] for f in findings))
 
 
 class State(NamedTuple):
@@ -235,17 +234,19 @@ def _policy(check, strict):
 _PLAIN = {k: Verdict(kind, (), "") for k, kind in enumerate(KINDS)}
 
 
-def _verdicts(kinds, flagged, shape):
-    """The Verdict of every state: shared ones for those without findings."""
+def _verdicts(kinds, index, findings_json, shape):
+    """The Verdict of every state: shared ones for those without findings,
+    the others from the findings' JSON (one text for them all, read once)."""
+    findings = json.loads(findings_json)
     if not shape:
-        return Verdict._of(KINDS[int(kinds[0])], flagged[0][1] if flagged else "")
+        return Verdict._of(KINDS[int(kinds[0])], findings[0] if findings else ())
     out = np.empty(kinds.size, dtype=object)
-    for k in np.unique(kinds):
+    for k in np.flatnonzero(np.bincount(kinds, minlength=len(KINDS))):
         one = np.empty((), dtype=object)  # a Verdict is a tuple: assigned whole, not as a sequence
         one[()] = _PLAIN[int(k)]
         out[kinds == k] = one
-    for i, findings in flagged:
-        out[i] = Verdict._of(KINDS[int(kinds[i])], findings)
+    for i, f in zip(index.tolist(), findings):
+        out[i] = Verdict._of(KINDS[kinds[i]], f)
     return out.reshape(shape)
 
 
@@ -254,8 +255,8 @@ def _state(name, x, y, pressure, settings, errors, policy):
         raise ValueError(f'errors must be "nan" or "raise", not {errors!r}')
     p, p_given = pressure
     shape, n, (a, b, pv) = _columns(x, y, p)
-    out, shown, kinds, flagged = _core.state(name, n, a, b, pv, p_given, *settings, policy)
-    verdicts = _verdicts(kinds, flagged, shape)
+    out, shown, kinds, index, findings = _core.state(name, n, a, b, pv, p_given, *settings, policy)
+    verdicts = _verdicts(kinds, index, findings, shape)
     if errors == "raise" and not shown.all():
         i = int(np.argmin(shown))
         sa, sb = CALCULATORS[name]
