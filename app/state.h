@@ -4,6 +4,7 @@
 #define ZYR_AH_APP_STATE_H
 
 #include <cstddef>
+#include <cstdint>
 
 #include "app/pairs.h"
 #include "app/verdict.h"
