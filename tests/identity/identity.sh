@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The software x87 unit against the x87 unit on the identity calls
-# (windows/identity.c): the x87 build's results, then each build with the
+# (identity.c): the x87 build's results, then each build with the
 # software unit compared call for call, bit for bit: x86-64 with
 # ZYR_AH_PORTABLE, ARM64 under qemu-user, WebAssembly under Node.js.
 #
-#   tests/identity.sh BUILD [SIZE]
+#   tests/identity/identity.sh BUILD [SIZE]
 #
 # BUILD is an x86-64 build directory with the software builds in it (what
 # scripts/test.sh makes: build/tests/x86_64-portable and the cross builds).
@@ -16,14 +16,14 @@
 set -uo pipefail
 build=$(cd "$1" && pwd) || exit 2
 size=${2:-100000}
-here=$(cd "$(dirname "$0")/.." && pwd)
+here=$(cd "$(dirname "$0")/../.." && pwd)
 reference=$build/tests/identity-x87-$size.bin
-for f in "$build/libzyr_ah.so" "$build/windows/zyr-ah-identity"; do
+for f in "$build/libzyr_ah.so" "$build/tests/identity/zyr-ah-identity"; do
   [[ -e $f ]] || { echo "identity: $f is missing (build first)"; exit 2; }
 done
 
 echo "== x87: libzyr_ah.so, size $size"
-"$build/windows/zyr-ah-identity" "$build/libzyr_ah.so" --size "$size" --digests "$reference" | tail -1 || exit 2
+"$build/tests/identity/zyr-ah-identity" "$build/libzyr_ah.so" --size "$size" --digests "$reference" | tail -1 || exit 2
 
 status=0
 run() {  # name, program, emulator...
@@ -39,9 +39,9 @@ run() {  # name, program, emulator...
   local rc=${PIPESTATUS[0]}
   ((rc == 0)) || status=1
 }
-run "x86-64, software unit" "$build/tests/x86_64-portable/tests/zyr-ah-identity"
-run "ARM64 under qemu-aarch64" "$build/tests/aarch64-linux-gnu/tests/zyr-ah-identity" \
+run "x86-64, software unit" "$build/tests/x86_64-portable/tests/identity/zyr-ah-identity"
+run "ARM64 under qemu-aarch64" "$build/tests/aarch64-linux-gnu/tests/identity/zyr-ah-identity" \
   qemu-aarch64 -L /usr/aarch64-linux-gnu -E LD_LIBRARY_PATH="$build/tests/aarch64-linux-gnu"
-run "WebAssembly under Node.js" "$build/tests/wasm32-wasi/tests/zyr-ah-identity.wasm" \
+run "WebAssembly under Node.js" "$build/tests/wasm32-wasi/tests/identity/zyr-ah-identity.wasm" \
   node --no-warnings --experimental-wasi-unstable-preview1 "$here/cmake/toolchains/wasi-run.mjs"
 exit "$status"
