@@ -14,15 +14,16 @@
 #include <cstring>
 #include <string>
 
+#include "air/catalog.h"
 #include "zyr_ah.h"
 
 namespace zt {
 
-// A state calculator, and its seven outputs in calling order.
-using Calc = int32_t(ZYR_AH_CALL*)(double, double, double, double*, double*, double*, double*, double*,
-                                   double*, double*);
-enum Slot { TS, TH, TR, HR, OM, V, H };
-constexpr const char* kSlotName[] = {"ts", "th", "tr", "hr", "om", "v", "h"};
+// A state calculator, and its seven outputs in calling order, as the
+// catalog has them.
+using zyr::Calc;
+enum Slot { TS = ZYR_TS, TH = ZYR_TH, TR = ZYR_TR, HR = ZYR_HR, OM = ZYR_OM, V = ZYR_V, H = ZYR_H };
+inline const char* slot_name(int s) { return zyr_ah_quantities[s].symbol; }
 
 // Control words: all exceptions masked, round to nearest, 64- or 53-bit.
 constexpr std::uint16_t kCw64 = 0x037F;

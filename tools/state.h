@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "air/catalog.h"
 #include "report.h"
 #include "zyr_ah.h"
 
@@ -20,8 +21,7 @@ extern const Column kStateColumns[7];
 // absolute humidity; after the seven.
 extern const Column kMoreColumns[5];
 
-using Calc = int32_t(ZYR_AH_CALL *)(double, double, double, double *, double *, double *,
-                                    double *, double *, double *, double *);
+using zyr::Calc;
 
 // How the state's value of a given input comes about.
 enum class Recompute : unsigned char {
