@@ -4,7 +4,7 @@
 # (i686), the x87 code path of the 32-bit Windows DLL.  Each is a build of
 # its own whose CTest tests run (through the toolchain's emulator); here one
 # test per target runs them all.  Each gets this build's results on the
-# identity calls (windows/identity.c) and must give the same bits.  Without
+# identity calls (tests/identity) and must give the same bits.  Without
 # the cross tools the tests report themselves skipped (scripts/test.sh
 # installs them).
 include(ExternalProject)

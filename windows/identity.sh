@@ -19,7 +19,7 @@ size=${3:-10000}
 here=$(cd "$(dirname "$0")/.." && pwd)
 win=$build/windows/win$bits
 work=$build/windows/identity-win$bits
-for f in "$build/libzyr_ah.so" "$build/windows/zyr-ah-identity" "$win/zyr-ah-identity.exe"; do
+for f in "$build/libzyr_ah.so" "$build/tests/identity/zyr-ah-identity" "$win/zyr-ah-identity.exe"; do
   [[ -e $f ]] || { echo "identity: $f is missing (build first)"; exit 2; }
 done
 mkdir -p "$work" && cd "$work" || exit 2
@@ -33,7 +33,7 @@ rc=$?
 ((rc == 0)) || exit "$rc"   # 77: skipped
 
 echo "== Linux: libzyr_ah.so, compared call for call"
-"$build/windows/zyr-ah-identity" "$build/libzyr_ah.so" --against digests.bin | tee compare.log
+"$build/tests/identity/zyr-ah-identity" "$build/libzyr_ah.so" --against digests.bin | tee compare.log
 rc=${PIPESTATUS[0]}
 if ((rc == 1)); then
   read -ra calls < <(sed -n 's/^show: //p' compare.log)

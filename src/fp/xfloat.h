@@ -160,11 +160,10 @@ inline Ext80 round_pack(bool n, int e, std::uint64_t hi, std::uint64_t lo, unsig
     }
     const bool inexact = (f != 0) | below;
     bool up;
-    const Rc rc = rounding(cw);
-    if (rc == kNearest)
+    if (rounds(cw, kNearest))
         up = (f > kTop) | ((f == kTop) & (below | (kept & 1)));
     else
-        up = inexact & ((rc == kUp && !n) || (rc == kDown && n));
+        up = inexact & ((rounds(cw, kUp) && !n) || (rounds(cw, kDown) && n));
     kept += up;
     const std::uint64_t next = drop ? std::uint64_t(1) << (64 - drop) : 0;
     if (up && kept == next) {  // carried into the next binade
@@ -549,11 +548,10 @@ namespace detail {
     std::uint64_t kept = a.sig >> 11;
     const std::uint64_t f = a.sig << 53;
     bool up;
-    const Rc rc = rounding(cw);
-    if (rc == kNearest)
+    if (rounds(cw, kNearest))
         up = (f > kTop) | ((f == kTop) & (kept & 1));
     else
-        up = (f != 0) & ((rc == kUp && !n) || (rc == kDown && n));
+        up = (f != 0) & ((rounds(cw, kUp) && !n) || (rounds(cw, kDown) && n));
     kept += up;  // 2^53 carries into the exponent field below, as it should
     sw |= f != 0 ? kPE : 0;
     u = (std::uint64_t(n) << 63) + (static_cast<std::uint64_t>(E + 1022) << 52) + kept;
@@ -700,13 +698,11 @@ constexpr Ext80 from_ldouble(long double v) {
 // them to 64 in the rounding direction: both round up to nearest.
 constexpr Ext80 one() { return detail::make(false, kBias, kTop); }
 inline Ext80 l2e(unsigned cw) {  // FLDL2E: 1.0111000101010100011101100101001010111...
-    const Rc rc = rounding(cw);
-    const bool up = rc == kNearest || rc == kUp;
+    const bool up = rounds(cw, kNearest) || rounds(cw, kUp);
     return detail::make(false, kBias, 0xB8AA3B295C17F0BBull + up);
 }
 inline Ext80 ln2(unsigned cw) {  // FLDLN2: 0.10110001011100100001011111110111110100011100...
-    const Rc rc = rounding(cw);
-    const bool up = rc == kNearest || rc == kUp;
+    const bool up = rounds(cw, kNearest) || rounds(cw, kUp);
     return detail::make(false, kBias - 1, 0xB17217F7D1CF79ABull + up);
 }
 

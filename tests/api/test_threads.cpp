@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "../fuzz/exports.h"
+#include "fuzz/exports.h"
 #include "testutil.h"
 
 namespace {

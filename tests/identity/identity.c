@@ -50,7 +50,7 @@
 #endif
 #endif
 
-#include "host_cases.h"
+#include "air/catalog.h"
 
 #if defined(__i386__) && !defined(__SSE2_MATH__)
 #error "build with -msse2 -mfpmath=sse: the inputs must be the same doubles on every target"
@@ -66,6 +66,15 @@ static const uint16_t cws[] = {0x037F, 0x027F, 0x007F, 0x077F, 0x0B7F, 0x0F7F,
 #define NCW 12
 #define IS_24_BIT(cw) (((cw) & 0x0300) == 0)
 #define MAGIC 0x3144495f4841595aULL /* "ZYAH_ID1" */
+/* Outputs start as this pattern, so that one a call leaves alone shows. */
+#define UNTOUCHED 0x5A5A5A5A5A5A5A5AULL
+
+/* What a call gave: the status (state calculators) and the seven outputs,
+ * or the double result in out[0]; as bit patterns. */
+struct result {
+  int32_t status;
+  uint64_t out[7];
+};
 
 #if defined(ZYR_AH_SOFT_X87)
 static void set_cw(uint16_t cw) {
@@ -234,10 +243,10 @@ static int load(const char *path) {
 
 /* Runs one call under the control word already set; the double result of a
  * property function goes to out[0], the untouched pattern everywhere else. */
-static struct zyr_result call(const struct zyr_ah_export *e, double a, double b, double p) {
-  struct zyr_result r = {0, {0}};
+static struct result call(const struct zyr_ah_export *e, double a, double b, double p) {
+  struct result r = {0, {0}};
   double o[7];
-  for (int j = 0; j < 7; j++) memcpy(&o[j], &(uint64_t){ZYR_UNTOUCHED}, 8);
+  for (int j = 0; j < 7; j++) memcpy(&o[j], &(uint64_t){UNTOUCHED}, 8);
   void *fn = fns[e->ordinal];
   switch (e->shape) {
     case ZYR_D1: o[0] = ((d1_fn)fn)(a); break;
@@ -248,7 +257,7 @@ static struct zyr_result call(const struct zyr_ah_export *e, double a, double b,
   return r;
 }
 
-static uint64_t digest(const struct zyr_result *r) {
+static uint64_t digest(const struct result *r) {
   uint64_t h = mix((uint64_t)(uint32_t)r->status);
   for (int j = 0; j < 7; j++) h = combine(h, r->out[j]);
   return h;
@@ -264,7 +273,7 @@ static uint64_t ncalls(const struct zyr_ah_export *e, uint16_t cw, uint64_t size
 }
 
 static void print_call(FILE *f, uint64_t seed, const struct zyr_ah_export *e, uint16_t cw, uint64_t i,
-                       const struct zyr_result *r) {
+                       const struct result *r) {
   double in[3];
   inputs(seed, e->ordinal, i, &in[0], &in[1], &in[2]);
   int n = e->shape == ZYR_D1 ? 1 : e->shape == ZYR_D2 ? 2 : 3;
@@ -305,7 +314,7 @@ static int show(uint64_t seed, const char *arg) {
   double a, b, p;
   inputs(seed, e->ordinal, i, &a, &b, &p);
   set_cw(cw);
-  struct zyr_result r = call(e, a, b, p);
+  struct result r = call(e, a, b, p);
   set_cw(0x037F);
   print_call(stdout, seed, e, cw, i, &r);
   return 1;
@@ -363,7 +372,7 @@ static int run_group(struct run *run, const struct zyr_ah_export *e, uint16_t cw
     double a, b, p;
     inputs(run->seed, e->ordinal, i, &a, &b, &p);
     gr->inputs = combine(combine(combine(gr->inputs, bits(a)), bits(b)), bits(p));
-    struct zyr_result r = call(e, a, b, p);
+    struct result r = call(e, a, b, p);
     uint64_t dg = digest(&r);
     gr->results = combine(gr->results, dg);
     if (run->digests) run->io_ok &= put(run->digests, dg);

@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "../fuzz/exports.h"
+#include "fuzz/exports.h"
 #include "testutil.h"
 #include "traps.h"
 #include "air/batch.h"

@@ -26,7 +26,7 @@ mode=${2:-x87}
 arch=${3:-x86_64}
 # The nineteen names as the module-definition file lists them (the
 # catalog, src/air/catalog.h, and a test keep it right).
-def=$(dirname "$0")/../src/api/zyr_ah.def
+def=$(dirname "$0")/../../src/api/zyr_ah.def
 want=$(awk '$2 ~ /^@[0-9]+$/ {print $1}' "$def" | sort | tr '\n' ' ' | sed 's/ $//')
 [ "$(echo "$want" | wc -w)" -eq 19 ] || { echo "check_abi: no export list in $def"; exit 2; }
 case $arch in

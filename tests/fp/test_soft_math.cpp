@@ -1,7 +1,7 @@
 // The software exponential step (2^f - 1) and logarithm against MPFR:
 // correctly rounded to 64 bits in all four rounding directions, on random
 // arguments over their whole domains, on the hardest cases found by
-// tests/hard_cases.cpp, and on the special operands.  Also: the tables
+// tests/fp/hard_cases.cpp, and on the special operands.  Also: the tables
 // against MPFR, the fast paths' error bounds, and the exponential's integer
 // tail against the x87 sequence it replaces under every control word.
 //

@@ -4,7 +4,7 @@ each written with its bits and checked against them as it compiles: this
 lists any other decimal literal in the library's sources whose value is not
 exact in binary (0.5 and 2.0 are; 1.006 is not), and fails if there is one.
 
-    tests/check_constants.py SOURCE_DIR
+    tests/air/check_constants.py SOURCE_DIR
 """
 import re
 import sys
