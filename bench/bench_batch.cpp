@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "zyr_ah_internal.h"
+#include "air/batch.h"
 
 namespace {
 

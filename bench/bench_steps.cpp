@@ -12,7 +12,7 @@
 #include <cstring>
 #include <random>
 
-#include "zyr_ah_internal.h"
+#include "fp/ext.h"
 
 namespace {
 
@@ -80,7 +80,7 @@ void BM_exp_ext_hw(benchmark::State& s) { run(s, args().x, exp_hw); }
 void BM_ln_soft(benchmark::State& s) { run(s, args().p, [](double x) { return zyr::ln(x); }); }
 void BM_ln_hw(benchmark::State& s) { run(s, args().p, ln_hw); }
 void BM_f2xm1_soft(benchmark::State& s) {
-    run(s, args().f, [](ext f) { return zyr::from_ext80(zyr::exp2m1(zyr::to_ext80(f), zyr::kNearest)); });
+    run(s, args().f, [](ext f) { return zyr::hw::from_ext80(zyr::exp2m1(zyr::hw::to_ext80(f), zyr::kNearest)); });
 }
 void BM_f2xm1_hw(benchmark::State& s) { run(s, args().f, f2xm1_hw); }
 // ln 10 from its table against FLDLN2 and FYL2X of 10.

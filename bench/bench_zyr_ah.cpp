@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "zyr_ah_internal.h"
+#include "air/solvers.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 #!/usr/bin/env python3
 """Writes the tables of the software exponential step and logarithm:
 
-    scripts/gen_tables.py   # rewrites src/exp2m1_table.h, ln_table.h, ln10_table.h
+    scripts/gen_tables.py   # rewrites src/fp/exp2m1_table.h, ln_table.h, ln10_table.h
 
 Every value is computed with Python's decimal module at 100 significant
 digits (about 330 bits) and rounded once to the fixed point the C++ code
 reads.  tests/test_soft_math.cpp checks every entry against MPFR again, and
-this script checks the ranges that the error bounds in src/*.cpp assume.
+this script checks the ranges that the error bounds in src/fp/*.cpp assume.
 """
 from decimal import Decimal, getcontext
 from fractions import Fraction
@@ -153,9 +153,10 @@ def ln10_table():
 
 
 def main():
-    (ROOT / "src" / "exp2m1_table.h").write_text(exp2m1_table())
-    (ROOT / "src" / "ln_table.h").write_text(ln_table())
-    (ROOT / "src" / "ln10_table.h").write_text(ln10_table())
+    fp = ROOT / "src" / "fp"
+    (fp / "exp2m1_table.h").write_text(exp2m1_table())
+    (fp / "ln_table.h").write_text(ln_table())
+    (fp / "ln10_table.h").write_text(ln10_table())
 
 
 if __name__ == "__main__":

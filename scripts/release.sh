@@ -36,7 +36,7 @@ for arch in x86:i686 x64:x86_64; do
 done
 mkdir -p "$stage/include"
 cp include/zyr_ah.h "$stage/include/"
-cp src/zyr_ah.def "$stage/"
+cp src/api/zyr_ah.def "$stage/"
 # Text for Notepad and the VBA editor: CRLF line ends (the editor's import
 # misreads a module without them).
 crlf() { sed 's/\r*$/\r/' "$1" > "$2"; }

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "x87.h"
+#include "fp/ext.h"
 
 namespace zt {
 
@@ -22,18 +22,18 @@ constexpr const char* kRcName[4] = {"nearest", "down", "up", "toward zero"};
 
 inline Ext80 ext80(long double x) {
     Ext80 b;
-    std::memcpy(&b.m, &x, 8);
+    std::memcpy(&b.sig, &x, 8);
     std::memcpy(&b.se, reinterpret_cast<const char*>(&x) + 8, 2);
     return b;
 }
 inline long double ld(Ext80 b) {
     long double x = 0;
-    std::memcpy(&x, &b.m, 8);
+    std::memcpy(&x, &b.sig, 8);
     std::memcpy(reinterpret_cast<char*>(&x) + 8, &b.se, 2);
     return x;
 }
-inline bool is_nan(Ext80 b) { return (b.se & 0x7FFF) == 0x7FFF && (b.m << 1); }
-inline bool same(Ext80 a, Ext80 b) { return (is_nan(a) && is_nan(b)) || (a.m == b.m && a.se == b.se); }
+inline bool is_nan(Ext80 b) { return (b.se & 0x7FFF) == 0x7FFF && (b.sig << 1); }
+inline bool same(Ext80 a, Ext80 b) { return (is_nan(a) && is_nan(b)) || (a.sig == b.sig && a.se == b.se); }
 
 using Fn = int (*)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t);
 
@@ -91,7 +91,7 @@ public:
         const Ext80 from = ext80(mpfr_get_ld(away_, MPFR_RNDN));
         const Ext80 up_mag = round_bit || sticky ? from : toward;
         Ext80 nearest = toward;
-        if (round_bit && (sticky || (toward.m & 1))) nearest = from;
+        if (round_bit && (sticky || (toward.sig & 1))) nearest = from;
         out[zyr::kNearest] = nearest;
         out[zyr::kZero] = toward;
         out[zyr::kDown] = neg ? up_mag : toward;

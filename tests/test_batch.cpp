@@ -20,7 +20,7 @@
 #include "../fuzz/exports.h"
 #include "testutil.h"
 #include "traps.h"
-#include "zyr_ah_internal.h"
+#include "air/batch.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "testutil.h"
-#include "zyr_ah_internal.h"
+#include "air/solvers.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "testutil.h"
 #include "traps.h"
 #include "zyr_ah.h"
-#include "zyr_ah_internal.h"
+#include "air/solvers.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "testutil.h"
 #include "x87_model.h"
 #include "zyr_ah.h"
-#include "zyr_ah_internal.h"
+#include "air/correlations.h"
 
 namespace {
 

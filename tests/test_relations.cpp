@@ -2,7 +2,7 @@
 #include <limits>
 
 #include "testutil.h"
-#include "zyr_ah_internal.h"
+#include "air/correlations.h"
 
 namespace {
 

@@ -42,7 +42,7 @@ constexpr std::uint64_t kDefaultCount = 10000000;
 
 std::string hex(Ext80 b) {
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%04x:%016llx (%La)", b.se, static_cast<unsigned long long>(b.m), ld(b));
+    std::snprintf(buf, sizeof buf, "%04x:%016llx (%La)", b.se, static_cast<unsigned long long>(b.sig), ld(b));
     return buf;
 }
 
@@ -276,7 +276,7 @@ TEST(SoftMath, Ln10TableIsTheRoundedLogarithmOfTen) {
 #if ZYR_AH_X87
         const Ext80 table = ext80(zyr::kLn10[rc]);
 #else  // the software unit's table, converted from its literals at compile time
-        const Ext80 table = zyr::soft::as_ext80(zyr::kLn10[rc].bits());
+        const Ext80 table = zyr::kLn10[rc].bits();
 #endif
         Ext80 computed{};
         ASSERT_TRUE(zyr::ln_ext(0x4024000000000000u, Rc(rc), computed));
@@ -326,7 +326,7 @@ TEST(SoftMath, FastPathsStayWithinTheirErrorBounds) {
     std::vector<std::string> failures;
     std::uint64_t bad = parallel(n, 4, [&](Reference& ref, std::mt19937_64& g) -> std::string {
         Ext80 f = random_f(g);
-        if ((f.se & 0x7FFF) == 0) f.se |= 1, f.m |= std::uint64_t(1) << 63;  // normal f for the fast path
+        if ((f.se & 0x7FFF) == 0) f.se |= 1, f.sig |= std::uint64_t(1) << 63;  // normal f for the fast path
         const std::string a = within_bound(ref, zyr::exp2m1_approx(f), ref.precise(mpfr_exp2m1, ref.arg_ext(f)), se);
         if (!a.empty()) return "exp2m1(" + hex(f) + "): " + a;
         const std::uint64_t x = random_x(g);
@@ -387,7 +387,7 @@ struct Tail {
     Tail t;
     t.integer = zyr::exp_tail(ext80(y), cw, t.got);
     t.integer_double = zyr::exp_tail_double(ext80(y), cw, t.got_double);
-    const long double h = zyr::exp2_x87(y);
+    const long double h = zyr::hw::exp2_x87(y);
     t.want = ext80(h);
     __asm__ volatile("fstpl %0" : "=m"(t.want_double) : "t"(h) : "st");
     return t;
@@ -443,11 +443,11 @@ TEST(SoftMath, ExponentialTailMatchesTheX87Sequence) {
 
 namespace exp_tables {
 namespace wide = zyr::wide;
-#include "exp2m1_table.h"
+#include "fp/exp2m1_table.h"
 }  // namespace exp_tables
 namespace ln_tables {
 namespace wide = zyr::wide;
-#include "ln_table.h"
+#include "fp/ln_table.h"
 }  // namespace ln_tables
 
 // round(v * 2^scale) == n, a 128-bit integer (two's complement if v < 0).

@@ -17,10 +17,10 @@
 #include <vector>
 
 #include "testutil.h"
-#include "x87.h"
+#include "fp/ext.h"
 
 #if ZYR_AH_X87
-#include "soft_x87.h"
+#include "fp/soft_x87.h"
 
 namespace {
 
@@ -164,7 +164,7 @@ TEST(SoftX87, ExponentialRoundedToDouble) {
 TEST(SoftX87, PowerOfTwoSequence) {
     std::vector<ld> ys = exp_arguments(30000);
     for (ld& y : ys) y *= 1.4426950408889634074L;  // the same spread in y
-    compare("exp2", ys, [](ld y) { return of(zyr::exp2_x87(y)); },
+    compare("exp2", ys, [](ld y) { return of(zyr::hw::exp2_x87(y)); },
             [](ld y) { return of(soft::exp2(to_soft(y))); });
 }
 

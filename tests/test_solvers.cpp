@@ -5,7 +5,7 @@
 #include <random>
 
 #include "testutil.h"
-#include "zyr_ah_internal.h"
+#include "air/solvers.h"
 
 namespace {
 

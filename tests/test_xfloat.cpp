@@ -9,11 +9,11 @@
 #include <cstring>
 #include <string>
 
-#include "xfloat.h"
+#include "fp/xfloat.h"
 
 namespace {
 
-using zyr::xfloat;
+using zyr::Ext80;
 namespace xf = zyr::xf;
 
 constexpr unsigned kIE = xf::kIE, kDE = xf::kDE, kZE = xf::kZE, kOE = xf::kOE, kUE = xf::kUE, kPE = xf::kPE;
@@ -23,10 +23,10 @@ constexpr unsigned kIE = xf::kIE, kDE = xf::kDE, kZE = xf::kZE, kOE = xf::kOE, k
 constexpr unsigned k64 = 0x037F, k53 = 0x027F, k24 = 0x007F;
 constexpr unsigned k64Down = 0x077F, k64Zero = 0x0F7F, k53Down = 0x067F, k53Up = 0x0A7F, k53Zero = 0x0E7F;
 
-constexpr xfloat X(std::uint16_t se, std::uint64_t sig) { return {sig, se}; }
+constexpr Ext80 X(std::uint16_t se, std::uint64_t sig) { return {sig, se}; }
 
-const xfloat kZero = X(0x0000, 0), kOne = X(0x3FFF, 0x8000000000000000), kInf = X(0x7FFF, 0x8000000000000000);
-const xfloat kMinusInf = X(0xFFFF, 0x8000000000000000), kDefaultNaN = X(0xFFFF, 0xC000000000000000);
+const Ext80 kZero = X(0x0000, 0), kOne = X(0x3FFF, 0x8000000000000000), kInf = X(0x7FFF, 0x8000000000000000);
+const Ext80 kMinusInf = X(0xFFFF, 0x8000000000000000), kDefaultNaN = X(0xFFFF, 0xC000000000000000);
 
 enum Op { ADD, SUB, MUL, DIV, SQRT, RNDINT, SCALE };
 
@@ -34,7 +34,7 @@ struct Case {
     const char* rule;
     Op op;
     unsigned cw;
-    xfloat a, b, want;
+    Ext80 a, b, want;
     unsigned flags;
 };
 
@@ -87,7 +87,7 @@ const Case kCases[] = {
     {"scale by -infinity", SCALE, k64, kOne, kMinusInf, kZero, 0},
 };
 
-xfloat run(const Case& c, unsigned& sw) {
+Ext80 run(const Case& c, unsigned& sw) {
     switch (c.op) {
         case ADD: return xf::add(c.a, c.b, c.cw, sw);
         case SUB: return xf::sub(c.a, c.b, c.cw, sw);
@@ -100,7 +100,7 @@ xfloat run(const Case& c, unsigned& sw) {
     return {};
 }
 
-std::string show(xfloat x) {
+std::string show(Ext80 x) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%04X:%016llX", x.se, static_cast<unsigned long long>(x.sig));
     return buf;
@@ -109,7 +109,7 @@ std::string show(xfloat x) {
 TEST(Xfloat, X87Rules) {
     for (const Case& c : kCases) {
         unsigned sw = 0;
-        const xfloat got = run(c, sw);
+        const Ext80 got = run(c, sw);
         EXPECT_TRUE(got.se == c.want.se && got.sig == c.want.sig && sw == c.flags)
             << c.rule << ": got " << show(got) << " flags " << sw << ", want " << show(c.want) << " flags "
             << c.flags;
@@ -130,7 +130,7 @@ TEST(Xfloat, DoubleConversions) {
     };
     struct Load {
         std::uint64_t d;
-        xfloat want;
+        Ext80 want;
         unsigned flags;
     };
     const Load loads[] = {
@@ -141,11 +141,11 @@ TEST(Xfloat, DoubleConversions) {
     };
     for (const Load& l : loads) {
         unsigned sw = 0;
-        const xfloat got = xf::from_double(dbl(l.d), sw);
+        const Ext80 got = xf::from_double(dbl(l.d), sw);
         EXPECT_TRUE(got.se == l.want.se && got.sig == l.want.sig && sw == l.flags) << std::hex << l.d;
     }
     struct Store {
-        xfloat x;
+        Ext80 x;
         unsigned cw;
         std::uint64_t want;
         unsigned flags;

@@ -1,4 +1,4 @@
-// Differential test of the software x87 (src/xfloat.h).  Every operation
+// Differential test of the software x87 (src/fp/xfloat.h).  Every operation
 // runs on random operands under all twelve precision and rounding settings
 // (exceptions masked): zeros, denormals, infinities, quiet and signalling
 // NaNs, exponents at both ends of the range, significands cut short or with
@@ -37,7 +37,7 @@
 #include <thread>
 #endif
 
-#include "xfloat.h"
+#include "fp/xfloat.h"
 
 #if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
 #define HAVE_X87 1
@@ -47,7 +47,7 @@
 
 namespace {
 
-using zyr::xfloat;
+using zyr::Ext80;
 namespace xf = zyr::xf;
 using xf::kQuiet;
 using xf::kTop;
@@ -83,8 +83,8 @@ struct Rng {
     unsigned below(unsigned n) { return static_cast<unsigned>(next() % n); }
 };
 
-xfloat make(bool n, int e, u64 sig) { return {sig, static_cast<std::uint16_t>((n ? 0x8000 : 0) | e)}; }
-int bexp(xfloat x) { return x.se & 0x7FFF; }
+Ext80 make(bool n, int e, u64 sig) { return {sig, static_cast<std::uint16_t>((n ? 0x8000 : 0) | e)}; }
+int bexp(Ext80 x) { return x.se & 0x7FFF; }
 int clampe(int e) { return e < 1 ? 1 : e > 0x7FFE ? 0x7FFE : e; }
 
 // A significand with the integer bit set: random, cut to a few leading
@@ -133,18 +133,18 @@ int exponent(Rng& r) {
     }
 }
 
-xfloat nan(Rng& r, bool quiet) {
+Ext80 nan(Rng& r, bool quiet) {
     const u64 bits = r.next();
     u64 f = bits >> (2 + r.below(60));
     if (!quiet && f == 0) f = 1;
     return make(r.below(2), 0x7FFF, kTop | (quiet ? kQuiet : 0) | f);
 }
 
-xfloat from_double_bits(u64 u) {
+Ext80 from_double_bits(u64 u) {
     double d;
     std::memcpy(&d, &u, sizeof d);
     unsigned sw = 0;
-    xfloat x = xf::from_double(d, sw);
+    Ext80 x = xf::from_double(d, sw);
     if (xf::is_nan(x) && !(u & (u64(1) << 51))) x.sig &= ~kQuiet;  // keep it signalling
     return x;
 }
@@ -164,7 +164,7 @@ u64 double_bits(Rng& r) {
 }
 
 // Any register image the library can meet.
-xfloat any(Rng& r) {
+Ext80 any(Rng& r) {
     const bool n = r.below(2);
     const unsigned k = r.below(64);
     if (k < 2) return make(n, 0, 0);
@@ -183,7 +183,7 @@ xfloat any(Rng& r) {
 
 // A finite non-zero operand at biased exponent e; below 1 it becomes a
 // denormal (or a smaller one), above the range the largest exponent.
-xfloat at_exponent(Rng& r, int e) {
+Ext80 at_exponent(Rng& r, int e) {
     const bool n = r.below(2);
     if (e >= 1) return make(n, clampe(e), sig(r));
     const int s = 1 - e;
@@ -194,14 +194,14 @@ xfloat at_exponent(Rng& r, int e) {
 
 // The second operand for a, chosen so that the result lands somewhere
 // interesting for the operation.
-xfloat partner(Rng& r, Op op, xfloat a) {
+Ext80 partner(Rng& r, Op op, Ext80 a) {
     const int ea = bexp(a) ? bexp(a) : 1;
     const int d = static_cast<int>(r.below(141)) - 70;
     switch (op) {
         case ADD:
         case SUB: {
             if (r.below(4) == 0) {  // cancellation: same magnitude, low bits changed
-                xfloat b = a;
+                Ext80 b = a;
                 const u64 bits = r.next();
                 b.sig ^= bits >> r.below(64);
                 if (bexp(b) && bexp(b) < 0x7FFF) b.sig |= kTop;
@@ -216,7 +216,7 @@ xfloat partner(Rng& r, Op op, xfloat a) {
         case DIV:
             return at_exponent(r, r.below(2) ? ea + kBias - 1 + d : ea + kBias - 0x7FFE + d / 8);
         case CMP: {
-            xfloat b = a;
+            Ext80 b = a;
             switch (r.below(4)) {
                 case 0: break;
                 case 1: b.sig += 1; break;
@@ -241,7 +241,7 @@ xfloat partner(Rng& r, Op op, xfloat a) {
 
 // One operation's operands.
 struct Args {
-    xfloat a, b;
+    Ext80 a, b;
     u64 d;  // double bits for from_double
 };
 
@@ -272,7 +272,7 @@ Args operands(Rng& r, Op op) {
         unsigned sw = 0;
         const bool n = r.below(2);
         const int e = kBias + static_cast<int>(r.below(100)) - 50;
-        const xfloat q = make(n, e, sig(r) & (~u64(0) << 40));
+        const Ext80 q = make(n, e, sig(r) & (~u64(0) << 40));
         if (bexp(x.b) && bexp(x.b) < 0x7FFF) {
             x.a = xf::mul(x.b, q, 0x0F7F, sw);
             if (bexp(x.a) && bexp(x.a) < 0x7FFF) {
@@ -284,16 +284,16 @@ Args operands(Rng& r, Op op) {
     return x;
 }
 
-void show(const char* what, xfloat x) { std::printf(" %s %04X:%016" PRIX64, what, x.se, x.sig); }
+void show(const char* what, Ext80 x) { std::printf(" %s %04X:%016" PRIX64, what, x.se, x.sig); }
 
 struct Result {
-    xfloat r;
+    Ext80 r;
     unsigned sw;
 };
 
 Result soft(Op op, const Args& x, unsigned cw) {
     unsigned sw = 0;
-    xfloat r{};
+    Ext80 r{};
     switch (op) {
         case ADD: r = xf::add(x.a, x.b, cw, sw); break;
         case SUB: r = xf::sub(x.a, x.b, cw, sw); break;
@@ -323,14 +323,14 @@ Result soft(Op op, const Args& x, unsigned cw) {
 #if HAVE_X87
 using ld = long double;
 
-ld to_ld(xfloat x) {
+ld to_ld(Ext80 x) {
     ld v = 0;
     std::memcpy(&v, &x.sig, 8);
     std::memcpy(reinterpret_cast<char*>(&v) + 8, &x.se, 2);
     return v;
 }
-xfloat from_ld(ld v) {
-    xfloat x;
+Ext80 from_ld(ld v) {
+    Ext80 x;
     std::memcpy(&x.sig, &v, 8);
     std::memcpy(&x.se, reinterpret_cast<const char*>(&v) + 8, 2);
     return x;
@@ -389,7 +389,7 @@ Result hard(Op op, const Args& x) {
 u64 constants_differ() {
     u64 diffs = 0;
     for (unsigned cw : kSettings) {
-        const xfloat soft[3] = {xf::l2e(cw), xf::ln2(cw), xf::one()};
+        const Ext80 soft[3] = {xf::l2e(cw), xf::ln2(cw), xf::one()};
         load_cw(cw);
         ld hw[3];
         std::uint16_t sw[3];
@@ -398,7 +398,7 @@ u64 constants_differ() {
         __asm__ volatile("fnclex\n\tfld1\n\tfnstsw %1" : "=t"(hw[2]), "=m"(sw[2]));
         load_cw(0x037F);
         for (int k = 0; k < 3; ++k) {
-            const xfloat h = from_ld(hw[k]);
+            const Ext80 h = from_ld(hw[k]);
             if (h.sig != soft[k].sig || h.se != soft[k].se || (sw[k] & 0x3F)) {
                 ++diffs;
                 std::printf("constant %d cw %04X:", k, cw);
@@ -417,7 +417,7 @@ u64 constants_differ() {
 // constants) and the one at run time.
 struct Literal {
     long double v;
-    xfloat at_compile_time;
+    Ext80 at_compile_time;
     std::uint16_t se;
     u64 sig;
 };
@@ -436,9 +436,9 @@ constexpr Literal kLiterals[] = {
 u64 literals_differ() {
     u64 diffs = 0;
     for (const Literal& l : kLiterals) {
-        const xfloat both[2] = {xf::from_ldouble(l.v), l.at_compile_time};
+        const Ext80 both[2] = {xf::from_ldouble(l.v), l.at_compile_time};
         for (int k = 0; k < 2; ++k) {
-            const xfloat x = both[k];
+            const Ext80 x = both[k];
             if (x.se != l.se || x.sig != l.sig) {
                 ++diffs;
                 std::printf("literal %.21Lg (%s):", l.v, k ? "compile time" : "run time");

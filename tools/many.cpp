@@ -4,7 +4,7 @@
 
 #include "checks.h"
 #include "state.h"
-#include "zyr_ah_internal.h"
+#include "air/batch.h"
 
 namespace zyr_tool {
 

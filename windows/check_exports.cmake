@@ -1,6 +1,6 @@
 # Reads a DLL's headers with objdump -p and checks what a Windows loader and
 # a linker see, without running Windows:
-#   cmake -DOBJDUMP=... -DDLL=zyr_ah.dll -DBITS=32|64 -DDEF=src/zyr_ah.def -P check_exports.cmake
+#   cmake -DOBJDUMP=... -DDLL=zyr_ah.dll -DBITS=32|64 -DDEF=src/api/zyr_ah.def -P check_exports.cmake
 # Format and machine; the export directory's module name and ordinal base;
 # every name of the export list, undecorated, at its ordinal and nothing else;
 # imports from system DLLs only.

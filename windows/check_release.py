@@ -84,7 +84,7 @@ class Bundle(unittest.TestCase):
                 want = read(SOURCE, source).replace(b"\r\n", b"\n").replace(b"\n", b"\r\n")
                 self.assertEqual(text, want.replace(b"@VERSION@", VERSION.encode()))
         self.assertIn(("zyr_ah %s for Windows" % VERSION).encode(), self.files["README.txt"])
-        for name, source in {"include/zyr_ah.h": "include/zyr_ah.h", "zyr_ah.def": "src/zyr_ah.def"}.items():
+        for name, source in {"include/zyr_ah.h": "include/zyr_ah.h", "zyr_ah.def": "src/api/zyr_ah.def"}.items():
             self.assertEqual(self.files[name], read(SOURCE, source), name)
 
     def test_each_dll_is_of_its_folder_and_the_tested_one(self):

@@ -1,7 +1,7 @@
 # The Windows DLL: included by the top-level CMakeLists.txt for WIN32 targets,
 # in its scope, after the zyr_ah target exists.
 set_target_properties(zyr_ah PROPERTIES PREFIX "")
-set(ZYR_AH_DEF ${PROJECT_SOURCE_DIR}/src/zyr_ah.def)
+set(ZYR_AH_DEF ${PROJECT_SOURCE_DIR}/src/api/zyr_ah.def)
 
 # Version resource: what Explorer shows under Properties > Details.
 enable_language(RC)

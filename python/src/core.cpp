@@ -18,7 +18,7 @@
 
 #include "units.h"
 #include "zyr_ah.h"
-#include "zyr_ah_internal.h"
+#include "air/batch.h"
 
 namespace py = pybind11;
 using zyr_units::Kind;

@@ -1,5 +1,5 @@
 // The x87 primitives in software: the working type `ext` and the operations
-// of x87.h on it, for targets without an x87 unit (ARM64, WebAssembly, and
+// of its sibling x87.h on it, for targets without an x87 unit (ARM64, WebAssembly, and
 // x86 with ZYR_AH_PORTABLE).  Each operation is the one the x87 build
 // executes, done by xfloat.h under a per-thread control word, with the
 // exception flags it raises kept per thread; the exponential and the
@@ -14,17 +14,17 @@
 // - Exceptions never trap: whatever the mask bits say, an exception gives
 //   the masked result and sets its flag.
 //
-// x87.h includes this header in such builds.  The x87 build's tests include
-// it beside x87.h, to compare the two branches operation by operation
-// (namespace zyr::soft).
+// ext.h picks this header in such builds; the x87 build's tests include it
+// beside its sibling x87.h (namespace zyr::hw) to compare the two units
+// operation by operation.
 #ifndef ZYR_AH_SOFT_X87_H
 #define ZYR_AH_SOFT_X87_H
 
 #include <cstdint>
 #include <cstring>
 
-#include "x87.h"
-#include "xfloat.h"
+#include "fp/exp_ln.h"
+#include "fp/xfloat.h"
 
 namespace zyr {
 namespace soft {
@@ -52,9 +52,6 @@ inline thread_local Env env __attribute__((tls_model("initial-exec")));
 inline thread_local Env env;
 #endif
 
-inline xfloat as_xfloat(Ext80 b) { return {b.m, b.se}; }
-inline Ext80 as_ext80(xfloat x) { return {x.sig, x.se}; }
-
 // The x87 extended value of a register.  Constructed from a double it is
 // FLD m64 (exact; a denormal raises the denormal flag, a signalling NaN is
 // made quiet and raises invalid); from an integer FILD; from a long double
@@ -65,8 +62,8 @@ public:
     constexpr ext(long double v) : x_(xf::from_ldouble(v)) {}
     constexpr ext(int i) : x_(xf::from_int(i)) {}
     ext(double d) : x_(xf::from_double(d, env.sw)) {}
-    constexpr explicit ext(xfloat x) : x_(x) {}
-    constexpr xfloat bits() const { return x_; }
+    constexpr explicit ext(Ext80 x) : x_(x) {}
+    constexpr Ext80 bits() const { return x_; }
 
     friend ext operator+(ext a, ext b) {
         Env& e = env;
@@ -86,11 +83,10 @@ public:
     }
 
 private:
-    xfloat x_;
+    Ext80 x_;
 };
 
 inline unsigned control_word() { return env.cw; }
-inline Rc rounding(unsigned cw) { return static_cast<Rc>((cw >> 10) & 3); }
 
 // FSTP m64: rounds in the control word's direction, whatever the precision.
 inline double rd(ext x) {
@@ -106,7 +102,7 @@ inline ext ln_special(double x, std::uint64_t u) {
     const std::uint64_t inf = 0x7FF0000000000000u;
     if ((u << 1) > (inf << 1) || u == inf) return x;
     Env& e = env;
-    const xfloat num = (u << 1) == 0 ? xf::chs(xf::one()) : xf::from_int(0);
+    const Ext80 num = (u << 1) == 0 ? xf::chs(xf::one()) : xf::from_int(0);
     return ext(xf::div(num, xf::from_int(0), e.cw, e.sw));
 }
 
@@ -116,7 +112,7 @@ inline ext ln(double x, unsigned cw) {
     std::uint64_t u;
     std::memcpy(&u, &x, 8);
     Ext80 r;
-    if (ln_ext(u, rounding(cw), r)) return ext(as_xfloat(r));
+    if (ln_ext(u, rounding(cw), r)) return ext(r);
     return ln_special(x, u);
 }
 inline ext ln(double x) { return ln(x, control_word()); }
@@ -130,10 +126,10 @@ inline ext ln10() { return ln10(control_word()); }
 // F2XM1 step, FLD1 and FADD at the caller's precision, FSCALE by n.
 inline ext exp2(ext y) {
     Env& e = env;
-    const xfloat n = xf::rndint(y.bits(), e.cw, e.sw);
-    const xfloat f = xf::sub(y.bits(), n, e.cw, e.sw);
-    const xfloat r = as_xfloat(exp2m1(as_ext80(f), rounding(e.cw)));
-    const xfloat s = xf::add(r, xf::one(), e.cw, e.sw);
+    const Ext80 n = xf::rndint(y.bits(), e.cw, e.sw);
+    const Ext80 f = xf::sub(y.bits(), n, e.cw, e.sw);
+    const Ext80 r = exp2m1(f, rounding(e.cw));
+    const Ext80 s = xf::add(r, xf::one(), e.cw, e.sw);
     return ext(xf::scale(s, n, e.cw, e.sw));
 }
 
@@ -143,7 +139,7 @@ struct Exp {
     ext y;
     operator ext() const {
         Ext80 r;
-        if (exp_tail(as_ext80(y.bits()), control_word(), r)) return ext(as_xfloat(r));
+        if (exp_tail(y.bits(), control_word(), r)) return ext(r);
         return exp2(y);
     }
 };
@@ -158,17 +154,17 @@ inline Exp exp(ext x) {
 inline double exp2_double(Ext80 y, unsigned cw) {
     std::uint64_t u;
     if (!e2::double_fast(y, cw, u) && !exp_tail_double(y, cw, u))
-        return rd(static_cast<ext>(Exp{ext(as_xfloat(y))}));
+        return rd(static_cast<ext>(Exp{ext(y)}));
     double d;
     std::memcpy(&d, &u, 8);
     return d;
 }
-inline double rd(const Exp& e, unsigned cw) { return soft::exp2_double(as_ext80(e.y.bits()), cw); }
+inline double rd(const Exp& e, unsigned cw) { return soft::exp2_double(e.y.bits(), cw); }
 inline double rd(const Exp& e) { return rd(e, control_word()); }
 
 // e^x rounded to double in two halves, for code that interleaves several.
 using ExpArg = Ext80;
-inline ExpArg exp_arg(ext x) { return as_ext80(exp(x).y.bits()); }
+inline ExpArg exp_arg(ext x) { return exp(x).y.bits(); }
 inline double rd_exp(ExpArg y, unsigned cw) { return soft::exp2_double(y, cw); }
 
 inline ext sqrt(ext x) {

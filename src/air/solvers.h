@@ -1,100 +1,13 @@
-// Internal interface shared by the library's sources and its tests.
-#ifndef ZYR_AH_INTERNAL_H
-#define ZYR_AH_INTERNAL_H
+// The golden-section search and its four instances: the temperatures that
+// have no closed form (solvers.cpp).
+#ifndef ZYR_AH_AIR_SOLVERS_H
+#define ZYR_AH_AIR_SOLVERS_H
 
-#include <cstddef>
 #include <cstdint>
 
-#include "x87.h"
-#include "zyr_ah.h"
+#include "air/correlations.h"
 
 namespace zyr {
-
-// Saturation over liquid water above 0 degC and over ice at and below, in
-// the Magnus form: log10 ps = a t / (b + t) + kLogP0.
-constexpr ext kLogP0 = 2.7862L;   // log10 of the pressure at 0 degC (Pa)
-constexpr ext kWaterA = 7.5526L;  // over liquid water, t > 0
-constexpr ext kWaterB = 239.21L;  // degC
-constexpr ext kIceA = 9.7561L;    // over ice, t <= 0
-constexpr ext kIceB = 272.67L;    // degC
-
-// zyr_psat: saturation vapour pressure (Pa) at t (degC) under the control
-// word cw, read once by the caller (the searches read it once per search).
-// 0, -0 and NaN take the ice branch; the power of ten is formed as
-// e^(ln 10 * y) in this order.
-// In two halves for the batch path, which interleaves several: the x87
-// arithmetic up to y = log2 e * ln 10 * (q + kLogP0), as bits, and the
-// integer 2^y rounded to double.
-inline ExpArg psat_y(double t, unsigned cw) {
-    ext a = kIceA, b = kIceB;
-    if (gt(t, 0)) {
-        a = kWaterA;
-        b = kWaterB;
-    }
-    const ext q = a * t / (b + t);
-    const ext y = q + kLogP0;
-    return exp_arg(ln10(cw) * y);
-}
-inline double psat(double t, unsigned cw) { return rd_exp(psat_y(t, cw), cw); }
-
-// zyr_tsat: saturation temperature (degC) at vapour pressure pv (Pa), the
-// algebraic inverse of psat on each branch.  The decimal logarithm is
-// rounded to double before use, so tsat(psat(0)) is not exactly 0.
-inline double tsat(double pv, unsigned cw) {
-    const ext lnpv = zyr::ln(pv, cw);
-    const double L = rd(lnpv / ln10(cw));
-    const double s0 = psat(0.0, cw);  // pressure at 0 degC, as a double
-    ext a = kWaterA, b = kWaterB;
-    if (ge(s0, pv)) {  // at or below s0 (ice); a NaN pv takes the water branch
-        a = kIceA;
-        b = kIceB;
-    }
-    const ext num = (L - kLogP0) * b;
-    const ext den = (a - L) + kLogP0;
-    return rd(num / den);
-}
-
-// zyr_humspe: humidity ratio (kg/kg) from vapour pressure pv and total
-// pressure p (Pa).
-inline double humspe(double pv, double p) { return rd(0.62198L * ext(pv) / (ext(p) - pv)); }
-
-// zyr_enthalp: enthalpy (kJ/kg dry air) from dry air at 0 degC and liquid
-// water at 0 degC.
-inline double enthalp(double ts, double om) { return rd(1.006L * ext(ts) + (1.829L * ext(ts) + 2500) * om); }
-
-// Moist-air relations, evaluated at working precision in exactly the order
-// written.  They return unrounded values; each caller rounds (rd) where it
-// stores the result.  Constants are long double literals, so each enters
-// every operation with its full 64-bit significand.
-
-// Vapour pressure (Pa) from humidity ratio om and total pressure p (Pa).
-inline ext pv_of_om(double om, double p) { return ext(om) * p / (0.62198L + ext(om)); }
-
-// Humidity ratio from dry-bulb ts (degC) and enthalpy h (kJ/kg).
-inline ext om_of_tsh(double ts, double h) { return (ext(h) - 1.006L * ext(ts)) / (1.829L * ext(ts) + 2500); }
-
-// Dry-bulb temperature (degC) from humidity ratio om and enthalpy h.
-inline ext ts_of_omh(double om, double h) { return (ext(h) - 2500 * ext(om)) / (1.829L * ext(om) + 1.006L); }
-
-// Psychrometer relation: humidity ratio from dry bulb ts, wet bulb th and
-// the saturation humidity ratio ws at th.
-inline ext om_of_tsth(double ts, double th, double ws) {
-    return ws - (ext(ts) - th) * (1.829L * ext(ws) + 1.006L) / 2500;
-}
-
-// The psychrometer relation solved for the dry bulb.
-inline ext ts_of_omth(double om, double th, double ws) {
-    return (ext(ws) - om) * 2500 / (1.829L * ext(ws) + 1.006L) + th;
-}
-
-// Humidity ratio from dry bulb ts, specific volume v (m3/kg) and p (Pa);
-// the absolute temperature divides before the gas constant.
-inline ext om_of_tsv(double ts, double v, double p) {
-    return ext(p) * v / (273.15L + ext(ts)) / 461.24L - 0.62198L;
-}
-
-// Specific volume (m3/kg dry air).
-double volspe(double om, double ts, double p);
 
 // Golden-section minimisation of a non-negative residual F over the
 // interval from a towards b (b may be below a).  F is called as F(x) with a
@@ -257,57 +170,10 @@ constexpr double kHrhHigh = 100;    // upper end of the dry-bulb search from (hr
 constexpr double kThHigh = 50;      // upper end of the dry-bulb searches from th
 
 double th_of_tsom(double ts, double om, double p);
-
-// ---------------------------------------------------------------------------
-// The batch path (batch.cpp): many states of one calculator at a time,
-// their searches run side by side, each state exactly as a single call
-// with seven distinct variables gives it.
-
-#define ZYR_AH_OUTS double *ts_, double *th_, double *tr_, double *hr_, double *om_, double *v_, double *h_
-
-// A state calculator, one of the fifteen exports.
-using Calc = int32_t(ZYR_AH_CALL*)(double, double, double, ZYR_AH_OUTS);
-
-// Wet-bulb searches queued by the calculators of one block of states, to
-// be run side by side; each result goes to th when they run.
-struct WetQueue {
-    static constexpr int kCapacity = 256;
-    int n = 0;
-    double ts[kCapacity], om[kCapacity], p[kCapacity];
-    double* th[kCapacity];
-    void operator()(double ts_, double om_, double p_, double* th_) {
-        ts[n] = ts_;
-        om[n] = om_;
-        p[n] = p_;
-        th[n] = th_;
-        ++n;
-    }
-};
-
-// A calculator with its wet-bulb search queued; null for zyr_tsth, which
-// has none, and zyr_hrh, zyr_hrth, zyr_hth, whose dry-bulb search comes
-// first: those run in halves around it.
-using QueuedCalc = int32_t (*)(WetQueue&, double, double, double, ZYR_AH_OUTS);
-QueuedCalc queued(Calc c);
-void hrh_first(double hr, double h, double* hr_, double* h_);  // then ts_of_hrh(*hr_, *h_, p)
-template <class Wet>
-int32_t hrh_then(Wet& wet, double ts, double p, ZYR_AH_OUTS);
-void hrth_first(double hr, double th, double* hr_, double* th_);  // then ts_of_hrth(*hr_, *th_, p)
-int32_t hrth_then(double ts, double p, ZYR_AH_OUTS);
-void hth_first(double h, double th, double* h_, double* th_);  // then ts_of_hth(*h_, *th_, p)
-int32_t hth_then(double ts, double p, ZYR_AH_OUTS);
-
-// n states of the calculator c: inputs a[i], b[i], p[i]; the seven outputs
-// into out[0][i] ... out[6][i] (ts, th, tr, hr, om, v, h) and the status
-// into status[i].  Under a control word that unmasks any exception, the
-// states are computed one call at a time (an exception then surfaces at
-// the state and step a single call would raise it).
-void batch(Calc c, std::size_t n, const double* a, const double* b, const double* p, double* const out[7],
-           std::int32_t* status);
 double ts_of_hrh(double hr, double h, double p);
 double ts_of_hrth(double hr, double th, double p);
 double ts_of_hth(double h, double th, double p);
 
 }  // namespace zyr
 
-#endif  // ZYR_AH_INTERNAL_H
+#endif  // ZYR_AH_AIR_SOLVERS_H

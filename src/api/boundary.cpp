@@ -1,10 +1,11 @@
-// The library boundary.  The exports themselves live with their arithmetic;
-// this file holds what the boundary promises as a whole.
+// The library boundary as a whole: what it promises of every export
+// (exports.cpp has them), and the loading of the Windows DLL.
 #include <cfloat>
 #include <climits>
 #include <cstdint>
 
-#include "zyr_ah_internal.h"
+#include "fp/ext.h"
+#include "zyr_ah.h"
 
 static_assert(sizeof(double) == 8 && DBL_MANT_DIG == 53, "arguments and outputs are IEEE binary64");
 static_assert(sizeof(int32_t) * CHAR_BIT == 32, "the status is a 32-bit signed integer");

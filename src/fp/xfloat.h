@@ -36,19 +36,14 @@
 #include <cstring>
 #include <utility>
 
+#include "fp/ext80.h"
+#include "fp/wide.h"
+
 namespace zyr {
-
-struct xfloat {
-    std::uint64_t sig;  // significand, integer bit 63 explicit
-    std::uint16_t se;   // sign (bit 15) and biased exponent (bits 0-14)
-};
-
 namespace xf {
 
-// Status-word flags, and the control-word fields that govern rounding.
+// Status-word flags.
 constexpr unsigned kIE = 0x01, kDE = 0x02, kZE = 0x04, kOE = 0x08, kUE = 0x10, kPE = 0x20;
-constexpr unsigned kRcNearest = 0x000, kRcDown = 0x400, kRcUp = 0x800, kRcZero = 0xC00;
-constexpr unsigned kRcMask = 0xC00, kPcMask = 0x300;
 
 constexpr int kBias = 16383;
 constexpr int kExpMax = 0x7FFF;
@@ -57,122 +52,18 @@ constexpr std::uint64_t kQuiet = std::uint64_t(1) << 62;
 
 namespace detail {
 
-constexpr int clz64(std::uint64_t x) {  // x != 0
-#if defined(__GNUC__) || defined(__clang__)
-    return __builtin_clzll(x);
-#else
-    int n = 0;
-    while (!(x & kTop)) x <<= 1, ++n;
-    return n;
-#endif
-}
+using wide::clz64;
+using wide::div128;
+using wide::shr_jam;
 
-// Full 64 x 64 -> 128-bit product.
-inline void mul64(std::uint64_t a, std::uint64_t b, std::uint64_t& hi, std::uint64_t& lo) {
-#if defined(__SIZEOF_INT128__) && !defined(ZYR_AH_NO_INT128)
-    const unsigned __int128 p = static_cast<unsigned __int128>(a) * b;
-    hi = static_cast<std::uint64_t>(p >> 64);
-    lo = static_cast<std::uint64_t>(p);
-#else
-    const std::uint64_t a0 = a & 0xFFFFFFFF, a1 = a >> 32, b0 = b & 0xFFFFFFFF, b1 = b >> 32;
-    const std::uint64_t p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
-    const std::uint64_t mid = (p00 >> 32) + (p01 & 0xFFFFFFFF) + (p10 & 0xFFFFFFFF);
-    lo = (mid << 32) | (p00 & 0xFFFFFFFF);
-    hi = p11 + (p01 >> 32) + (p10 >> 32) + (mid >> 32);
-#endif
-}
+inline bool sign_of(Ext80 x) { return x.se >> 15; }
+inline int bexp(Ext80 x) { return x.se & 0x7FFF; }
 
-// floor((2^128 - 1) / d) - 2^64 for a normalized d (bit 63 set), by
-// Moller and Granlund's reciprocal (Improved division by invariant
-// integers, 2011): an 11-bit table value refined by three Newton steps in
-// 64-bit products, then made exact.  Multiplications are much cheaper than
-// hardware division on most CPUs, and some have no 128-by-64-bit division.
-struct reciprocal_table {
-    std::uint16_t v[256];
-};
-constexpr reciprocal_table make_reciprocal_table() {
-    reciprocal_table t{};
-    for (unsigned i = 0; i < 256; ++i) t.v[i] = static_cast<std::uint16_t>(((1u << 19) - 3 * (1u << 8)) / (256 + i));
-    return t;
-}
-constexpr reciprocal_table kReciprocal = make_reciprocal_table();
-
-inline std::uint64_t reciprocal(std::uint64_t d) {
-    const std::uint64_t d0 = d & 1, d9 = d >> 55, d40 = (d >> 24) + 1, d63 = (d >> 1) + d0;
-    const std::uint64_t v0 = kReciprocal.v[d9 - 256];
-    const std::uint64_t v1 = (v0 << 11) - ((v0 * v0 * d40) >> 40) - 1;
-    const std::uint64_t v2 = (v1 << 13) + ((v1 * ((std::uint64_t(1) << 60) - v1 * d40)) >> 47);
-    const std::uint64_t e = ((v2 >> 1) & (0 - d0)) - v2 * d63;
-    std::uint64_t hi, lo;
-    mul64(v2, e, hi, lo);
-    const std::uint64_t v3 = (v2 << 31) + (hi >> 1);
-    mul64(v3, d, hi, lo);
-    lo += d;
-    hi += lo < d;
-    return v3 - hi - d;
-}
-
-// (u1:u0) / v for a normalized v (bit 63 set) and u1 < v: the 64-bit
-// quotient, and the remainder in r.  From the reciprocal: one product gives
-// the quotient or one less, two corrections make it exact.  x86-64 has the
-// division itself, 128 by 64 bits in one instruction, and it is quicker
-// there (the test built without __int128 takes the reciprocal on x86 too).
-inline std::uint64_t div128(std::uint64_t u1, std::uint64_t u0, std::uint64_t v, std::uint64_t& r) {
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && !defined(ZYR_AH_NO_INT128)
-    std::uint64_t q;
-    __asm__("divq %4" : "=a"(q), "=d"(r) : "0"(u0), "1"(u1), "rm"(v) : "cc");
-    return q;
-#else
-    std::uint64_t q1, q0;
-    mul64(reciprocal(v), u1, q1, q0);
-    q0 += u0;
-    q1 += u1 + (q0 < u0) + 1;
-    r = u0 - q1 * v;
-    if (r > q0) {
-        --q1;
-        r += v;
-    }
-    if (r >= v) {
-        ++q1;
-        r -= v;
-    }
-    return q1;
-#endif
-}
-
-// (hi:lo) >>= n, ORing every bit shifted out into bit 0 of lo.
-inline void shr_jam(std::uint64_t& hi, std::uint64_t& lo, int n) {
-    if (n <= 0) return;
-    if (n < 64) {
-        const bool lost = (lo << (64 - n)) != 0;
-        lo = (lo >> n) | (hi << (64 - n)) | lost;
-        hi >>= n;
-    } else if (n < 128) {
-        const bool lost = lo != 0 || (n > 64 && (hi << (128 - n)) != 0);
-        lo = (n == 64 ? hi : hi >> (n - 64)) | lost;
-        hi = 0;
-    } else {
-        lo = (hi | lo) != 0;
-        hi = 0;
-    }
-}
-
-inline bool sign_of(xfloat x) { return x.se >> 15; }
-inline int bexp(xfloat x) { return x.se & 0x7FFF; }
-
-inline unsigned precision(unsigned cw) {
-    switch (cw & kPcMask) {
-        case 0x000: return 24;
-        case 0x200: return 53;
-        default: return 64;  // 0x300, and the reserved 0x100 as 64
-    }
-}
-
-constexpr xfloat make(bool n, int e, std::uint64_t sig) {
+constexpr Ext80 make(bool n, int e, std::uint64_t sig) {
     return {sig, static_cast<std::uint16_t>((n ? 0x8000 : 0) | e)};
 }
 
-inline xfloat default_nan() { return make(true, kExpMax, kTop | kQuiet); }
+inline Ext80 default_nan() { return make(true, kExpMax, kTop | kQuiet); }
 
 // Rounds hi (with the bits below it in lo) to keep its top `bits` bits, in
 // the rounding direction of cw for a number of sign n.  Returns whether the
@@ -194,10 +85,10 @@ inline bool round_bits(std::uint64_t& hi, std::uint64_t lo, unsigned bits, bool 
     }
     const bool inexact = half || rest;
     bool up;
-    switch (cw & kRcMask) {
-        case kRcNearest: up = half && (rest || lsb); break;
-        case kRcDown: up = inexact && n; break;
-        case kRcUp: up = inexact && !n; break;
+    switch (rounding(cw)) {
+        case kNearest: up = half && (rest || lsb); break;
+        case kDown: up = inexact && n; break;
+        case kUp: up = inexact && !n; break;
         default: up = false; break;
     }
     carry = false;
@@ -220,17 +111,17 @@ inline bool rounds_to_next_binade(std::uint64_t hi, std::uint64_t lo, unsigned b
 
 // The largest finite value at a precision, or infinity, as an overflow
 // gives it under the rounding direction.
-inline xfloat overflow(bool n, unsigned bits, unsigned cw, unsigned& sw) {
+inline Ext80 overflow(bool n, unsigned bits, unsigned cw, unsigned& sw) {
     sw |= kOE | kPE;
-    const unsigned rc = cw & kRcMask;
-    const bool to_inf = rc == kRcNearest || (rc == kRcDown && n) || (rc == kRcUp && !n);
+    const Rc rc = rounding(cw);
+    const bool to_inf = rc == kNearest || (rc == kDown && n) || (rc == kUp && !n);
     if (to_inf) return make(n, kExpMax, kTop);
     return make(n, kExpMax - 1, ~std::uint64_t(0) << (64 - bits));
 }
 
 // The value (-1)^n * (hi:lo) / 2^127 * 2^(e - bias), hi normalized (bit 63
 // set), rounded to `bits` bits in the x87 register's exponent range.
-inline xfloat round_pack(bool n, int e, std::uint64_t hi, std::uint64_t lo, unsigned bits, unsigned cw,
+inline Ext80 round_pack(bool n, int e, std::uint64_t hi, std::uint64_t lo, unsigned bits, unsigned cw,
                          unsigned& sw) {
     bool carry, tiny = false;
     if (e < 1) {
@@ -250,7 +141,7 @@ inline xfloat round_pack(bool n, int e, std::uint64_t hi, std::uint64_t lo, unsi
 
 // round_pack for a result that stays normal before rounding (e >= 1): the
 // same bits and flags, with fewer branches, for the operations' common case.
-[[gnu::always_inline]] inline xfloat round_normal(bool n, int e, std::uint64_t hi, std::uint64_t lo, unsigned cw,
+[[gnu::always_inline]] inline Ext80 round_normal(bool n, int e, std::uint64_t hi, std::uint64_t lo, unsigned cw,
                                                  unsigned& sw) {
     static constexpr unsigned char kDrop[4] = {40, 0, 11, 0};  // 24, 64 (reserved), 53, 64 bits
     const unsigned drop = kDrop[(cw >> 8) & 3];
@@ -269,11 +160,11 @@ inline xfloat round_pack(bool n, int e, std::uint64_t hi, std::uint64_t lo, unsi
     }
     const bool inexact = (f != 0) | below;
     bool up;
-    const unsigned rc = cw & kRcMask;
-    if (rc == kRcNearest)
+    const Rc rc = rounding(cw);
+    if (rc == kNearest)
         up = (f > kTop) | ((f == kTop) & (below | (kept & 1)));
     else
-        up = inexact & ((rc == kRcUp && !n) || (rc == kRcDown && n));
+        up = inexact & ((rc == kUp && !n) || (rc == kDown && n));
     kept += up;
     const std::uint64_t next = drop ? std::uint64_t(1) << (64 - drop) : 0;
     if (up && kept == next) {  // carried into the next binade
@@ -295,7 +186,7 @@ struct parts {
     int e;
     std::uint64_t m;
 };
-inline parts unpack(xfloat x) {
+inline parts unpack(Ext80 x) {
     parts p{sign_of(x), bexp(x), x.sig};
     if (p.e == 0) {
         const int s = clz64(p.m);
@@ -308,28 +199,28 @@ inline parts unpack(xfloat x) {
 }  // namespace detail
 
 // Classes of register images.
-inline bool is_nan(xfloat x) { return detail::bexp(x) == kExpMax && (x.sig << 1) != 0; }
-inline bool is_snan(xfloat x) { return is_nan(x) && !(x.sig & kQuiet); }
-inline bool is_inf(xfloat x) { return detail::bexp(x) == kExpMax && (x.sig << 1) == 0; }
-inline bool is_zero(xfloat x) { return detail::bexp(x) == 0 && x.sig == 0; }
-inline bool is_denormal(xfloat x) { return detail::bexp(x) == 0 && x.sig != 0; }
+inline bool is_nan(Ext80 x) { return detail::bexp(x) == kExpMax && (x.sig << 1) != 0; }
+inline bool is_snan(Ext80 x) { return is_nan(x) && !(x.sig & kQuiet); }
+inline bool is_inf(Ext80 x) { return detail::bexp(x) == kExpMax && (x.sig << 1) == 0; }
+inline bool is_zero(Ext80 x) { return detail::bexp(x) == 0 && x.sig == 0; }
+inline bool is_denormal(Ext80 x) { return detail::bexp(x) == 0 && x.sig != 0; }
 
 namespace detail {
 
 // A NaN operand passes through, made quiet; a signalling one raises invalid.
-inline xfloat nan1(xfloat a, unsigned& sw) {
+inline Ext80 nan1(Ext80 a, unsigned& sw) {
     if (is_snan(a)) sw |= kIE;
     a.sig |= kQuiet;
     return a;
 }
 
 // At least one of a and b is a NaN.
-inline xfloat nan2(xfloat a, xfloat b, unsigned& sw) {
+inline Ext80 nan2(Ext80 a, Ext80 b, unsigned& sw) {
     const bool sa = is_snan(a), sb = is_snan(b);
     if (sa || sb) sw |= kIE;
     if (!is_nan(b)) return nan1(a, sw);
     if (!is_nan(a)) return nan1(b, sw);
-    xfloat r = a;
+    Ext80 r = a;
     if (sa != sb) {
         r = sa ? b : a;  // the quiet one
     } else if ((b.sig | kQuiet) != (a.sig | kQuiet)) {
@@ -343,7 +234,7 @@ inline xfloat nan2(xfloat a, xfloat b, unsigned& sw) {
 
 // The sum of two finite non-zero values given as sign, biased exponent and
 // normalized significand (a denormal's exponent below 1), rounded.
-[[gnu::always_inline]] inline xfloat add_parts(bool n1, int e1, std::uint64_t m1, bool n2, int e2, std::uint64_t m2,
+[[gnu::always_inline]] inline Ext80 add_parts(bool n1, int e1, std::uint64_t m1, bool n2, int e2, std::uint64_t m2,
                                               unsigned cw, unsigned& sw) {
     if (e1 < e2 || (e1 == e2 && m1 < m2)) {
         std::swap(n1, n2);
@@ -363,7 +254,7 @@ inline xfloat nan2(xfloat a, xfloat b, unsigned& sw) {
     } else {
         lo = 0 - blo;
         hi = m1 - bhi - (blo != 0);
-        if (hi == 0 && lo == 0) return make((cw & kRcMask) == kRcDown, 0, 0);
+        if (hi == 0 && lo == 0) return make(rounding(cw) == kDown, 0, 0);
         if (hi == 0) {
             hi = lo;
             lo = 0;
@@ -381,7 +272,7 @@ inline xfloat nan2(xfloat a, xfloat b, unsigned& sw) {
 }
 
 // Operands that are not both normal: NaNs, infinities, zeros, denormals.
-[[gnu::noinline]] inline xfloat add_special(xfloat a, xfloat b, bool sub, unsigned cw, unsigned& sw) {
+[[gnu::noinline]] inline Ext80 add_special(Ext80 a, Ext80 b, bool sub, unsigned cw, unsigned& sw) {
     if (is_nan(a) || is_nan(b)) return nan2(a, b, sw);
     if (is_denormal(a) || is_denormal(b)) sw |= kDE;
     const bool na = sign_of(a), nb = sign_of(b) != sub;
@@ -393,7 +284,7 @@ inline xfloat nan2(xfloat a, xfloat b, unsigned& sw) {
         return is_inf(a) ? a : make(nb, kExpMax, kTop);
     }
     if (is_zero(a) || is_zero(b)) {
-        if (is_zero(a) && is_zero(b)) return make(na == nb ? na : (cw & kRcMask) == kRcDown, 0, 0);
+        if (is_zero(a) && is_zero(b)) return make(na == nb ? na : rounding(cw) == kDown, 0, 0);
         const parts p = unpack(is_zero(a) ? b : a);
         return round_pack(is_zero(a) ? nb : na, p.e, p.m, 0, precision(cw), cw, sw);
     }
@@ -401,23 +292,23 @@ inline xfloat nan2(xfloat a, xfloat b, unsigned& sw) {
     return add_parts(na, p.e, p.m, nb, q.e, q.m, cw, sw);
 }
 
-[[gnu::always_inline]] inline xfloat add_impl(xfloat a, xfloat b, bool sub, unsigned cw, unsigned& sw) {
+[[gnu::always_inline]] inline Ext80 add_impl(Ext80 a, Ext80 b, bool sub, unsigned cw, unsigned& sw) {
     if (both_normal(bexp(a), bexp(b))) return add_parts(sign_of(a), bexp(a), a.sig, sign_of(b) != sub, bexp(b), b.sig, cw, sw);
     return add_special(a, b, sub, cw, sw);
 }
 
 }  // namespace detail
 
-[[gnu::always_inline]] inline xfloat add(xfloat a, xfloat b, unsigned cw, unsigned& sw) { return detail::add_impl(a, b, false, cw, sw); }
-[[gnu::always_inline]] inline xfloat sub(xfloat a, xfloat b, unsigned cw, unsigned& sw) { return detail::add_impl(a, b, true, cw, sw); }
+[[gnu::always_inline]] inline Ext80 add(Ext80 a, Ext80 b, unsigned cw, unsigned& sw) { return detail::add_impl(a, b, false, cw, sw); }
+[[gnu::always_inline]] inline Ext80 sub(Ext80 a, Ext80 b, unsigned cw, unsigned& sw) { return detail::add_impl(a, b, true, cw, sw); }
 
 namespace detail {
 
 // The product of two finite non-zero values as add_parts takes them.
-[[gnu::always_inline]] inline xfloat mul_parts(bool n, int e1, std::uint64_t m1, int e2, std::uint64_t m2,
+[[gnu::always_inline]] inline Ext80 mul_parts(bool n, int e1, std::uint64_t m1, int e2, std::uint64_t m2,
                                               unsigned cw, unsigned& sw) {
-    std::uint64_t hi, lo;
-    mul64(m1, m2, hi, lo);
+    const wide::U128 p = wide::mul(m1, m2);
+    std::uint64_t hi = p.hi, lo = p.lo;
     int e = e1 + e2 - kBias + 1;
     if (!(hi & kTop)) {  // the product of two significands lies in [1, 4)
         hi = (hi << 1) | (lo >> 63);
@@ -429,7 +320,7 @@ namespace detail {
 }
 
 // Operands that are not both normal.
-[[gnu::noinline]] inline xfloat mul_special(xfloat a, xfloat b, unsigned cw, unsigned& sw) {
+[[gnu::noinline]] inline Ext80 mul_special(Ext80 a, Ext80 b, unsigned cw, unsigned& sw) {
     if (is_nan(a) || is_nan(b)) return nan2(a, b, sw);
     const bool n = sign_of(a) != sign_of(b);
     if ((is_inf(a) && is_zero(b)) || (is_zero(a) && is_inf(b))) {
@@ -445,7 +336,7 @@ namespace detail {
 
 }  // namespace detail
 
-[[gnu::always_inline]] inline xfloat mul(xfloat a, xfloat b, unsigned cw, unsigned& sw) {
+[[gnu::always_inline]] inline Ext80 mul(Ext80 a, Ext80 b, unsigned cw, unsigned& sw) {
     using namespace detail;
     if (both_normal(bexp(a), bexp(b))) return mul_parts(sign_of(a) != sign_of(b), bexp(a), a.sig, bexp(b), b.sig, cw, sw);
     return mul_special(a, b, cw, sw);
@@ -454,7 +345,7 @@ namespace detail {
 namespace detail {
 
 // The quotient of finite non-zero a and b (denormals included).
-[[gnu::always_inline]] inline xfloat div_finite(xfloat a, xfloat b, unsigned cw, unsigned& sw) {
+[[gnu::always_inline]] inline Ext80 div_finite(Ext80 a, Ext80 b, unsigned cw, unsigned& sw) {
     const bool n = sign_of(a) != sign_of(b);
     const auto [n1, e1, m1] = unpack(a);
     const auto [n2, e2, m2] = unpack(b);
@@ -473,7 +364,7 @@ namespace detail {
 }
 
 // Operands that are not both normal.
-[[gnu::noinline]] inline xfloat div_special(xfloat a, xfloat b, unsigned cw, unsigned& sw) {
+[[gnu::noinline]] inline Ext80 div_special(Ext80 a, Ext80 b, unsigned cw, unsigned& sw) {
     const bool n = sign_of(a) != sign_of(b);
     if (is_nan(a) || is_nan(b)) return nan2(a, b, sw);
     if ((is_inf(a) && is_inf(b)) || (is_zero(a) && is_zero(b))) {
@@ -492,13 +383,13 @@ namespace detail {
 
 }  // namespace detail
 
-[[gnu::always_inline]] inline xfloat div(xfloat a, xfloat b, unsigned cw, unsigned& sw) {
+[[gnu::always_inline]] inline Ext80 div(Ext80 a, Ext80 b, unsigned cw, unsigned& sw) {
     using namespace detail;
     if (both_normal(bexp(a), bexp(b))) return div_finite(a, b, cw, sw);
     return div_special(a, b, cw, sw);
 }
 
-inline xfloat sqrt(xfloat a, unsigned cw, unsigned& sw) {
+inline Ext80 sqrt(Ext80 a, unsigned cw, unsigned& sw) {
     using namespace detail;
     if (is_nan(a)) return nan1(a, sw);
     if (is_zero(a)) return a;
@@ -538,19 +429,19 @@ inline xfloat sqrt(xfloat a, unsigned cw, unsigned& sw) {
     return round_pack(false, half_e + kBias, root, lo, precision(cw), cw, sw);
 }
 
-inline xfloat abs(xfloat a) {
+inline Ext80 abs(Ext80 a) {
     a.se &= 0x7FFF;
     return a;
 }
 
-inline xfloat chs(xfloat a) {  // FCHS
+inline Ext80 chs(Ext80 a) {  // FCHS
     a.se ^= 0x8000;
     return a;
 }
 
 // Signalling comparison (FCOM, FCOMI): any NaN is unordered and raises
 // invalid.  Returns -1, 0, 1, or 2 for unordered.
-inline int cmp(xfloat a, xfloat b, unsigned& sw) {
+inline int cmp(Ext80 a, Ext80 b, unsigned& sw) {
     using namespace detail;
     if (is_nan(a) || is_nan(b)) {
         sw |= kIE;
@@ -567,7 +458,7 @@ inline int cmp(xfloat a, xfloat b, unsigned& sw) {
 }
 
 // FRNDINT: to an integer in the rounding direction, whatever the precision.
-inline xfloat rndint(xfloat a, unsigned cw, unsigned& sw) {
+inline Ext80 rndint(Ext80 a, unsigned cw, unsigned& sw) {
     using namespace detail;
     if (is_nan(a)) return nan1(a, sw);
     if (is_denormal(a)) sw |= kDE;
@@ -591,10 +482,10 @@ inline xfloat rndint(xfloat a, unsigned cw, unsigned& sw) {
     if (!half && !rest) return a;
     sw |= kPE;
     bool up;
-    switch (cw & kRcMask) {
-        case kRcNearest: up = half && (rest || (ip & 1)); break;
-        case kRcDown: up = n; break;
-        case kRcUp: up = !n; break;
+    switch (rounding(cw)) {
+        case kNearest: up = half && (rest || (ip & 1)); break;
+        case kDown: up = n; break;
+        case kUp: up = !n; break;
         default: up = false; break;
     }
     ip += up;
@@ -604,7 +495,7 @@ inline xfloat rndint(xfloat a, unsigned cw, unsigned& sw) {
 }
 
 // FSCALE: a * 2^trunc(b), rounded at 64 bits whatever the precision.
-inline xfloat scale(xfloat a, xfloat b, unsigned cw, unsigned& sw) {
+inline Ext80 scale(Ext80 a, Ext80 b, unsigned cw, unsigned& sw) {
     using namespace detail;
     if (is_nan(a) || is_nan(b)) return nan2(a, b, sw);
     if (is_denormal(a) || is_denormal(b)) sw |= kDE;
@@ -627,7 +518,7 @@ inline xfloat scale(xfloat a, xfloat b, unsigned cw, unsigned& sw) {
 
 // FLD m64: exact; a denormal double raises the denormal flag and a
 // signalling NaN invalid.
-inline xfloat from_double(double d, unsigned& sw) {
+inline Ext80 from_double(double d, unsigned& sw) {
     std::uint64_t u;
     std::memcpy(&u, &d, sizeof u);
     const bool n = u >> 63;
@@ -641,7 +532,7 @@ inline xfloat from_double(double d, unsigned& sw) {
     if (e == 0) {
         if (f == 0) return detail::make(n, 0, 0);
         sw |= kDE;
-        const int s = detail::clz64(f);  // leading bit at 63 - s
+        const int s = wide::clz64(f);  // leading bit at 63 - s
         return detail::make(n, kBias - 1074 + 63 - s, f << s);
     }
     return detail::make(n, e - 1023 + kBias, kTop | (f << 11));
@@ -651,18 +542,18 @@ namespace detail {
 
 // The store of a value in the double's normal range, below its largest
 // binade: the common case of to_double, with the same bits and flags.
-[[gnu::always_inline]] inline bool to_double_normal(xfloat a, unsigned cw, unsigned& sw, std::uint64_t& u) {
+[[gnu::always_inline]] inline bool to_double_normal(Ext80 a, unsigned cw, unsigned& sw, std::uint64_t& u) {
     const int E = bexp(a) - kBias;
     if (static_cast<unsigned>(E + 1022) >= 2045u) return false;  // -1022 <= E <= 1022
     const bool n = sign_of(a);
     std::uint64_t kept = a.sig >> 11;
     const std::uint64_t f = a.sig << 53;
     bool up;
-    const unsigned rc = cw & kRcMask;
-    if (rc == kRcNearest)
+    const Rc rc = rounding(cw);
+    if (rc == kNearest)
         up = (f > kTop) | ((f == kTop) & (kept & 1));
     else
-        up = (f != 0) & ((rc == kRcUp && !n) || (rc == kRcDown && n));
+        up = (f != 0) & ((rc == kUp && !n) || (rc == kDown && n));
     kept += up;  // 2^53 carries into the exponent field below, as it should
     sw |= f != 0 ? kPE : 0;
     u = (std::uint64_t(n) << 63) + (static_cast<std::uint64_t>(E + 1022) << 52) + kept;
@@ -673,7 +564,7 @@ namespace detail {
 
 // FST m64: rounds to 53 bits in the double's range under the rounding
 // direction, whatever the precision control says.
-inline double to_double(xfloat a, unsigned cw, unsigned& sw) {
+inline double to_double(Ext80 a, unsigned cw, unsigned& sw) {
     using namespace detail;
     std::uint64_t u;
     if (to_double_normal(a, cw, sw, u)) {
@@ -707,8 +598,8 @@ inline double to_double(xfloat a, unsigned cw, unsigned& sw) {
         }
         if (E > 1023) {
             sw |= kOE | kPE;
-            const unsigned rc = cw & kRcMask;
-            const bool to_inf = rc == kRcNearest || (rc == kRcDown && n) || (rc == kRcUp && !n);
+            const Rc rc = rounding(cw);
+            const bool to_inf = rc == kNearest || (rc == kDown && n) || (rc == kUp && !n);
             u = sign | (to_inf ? std::uint64_t(0x7FF) << 52 : 0x7FEFFFFFFFFFFFFFull);
         } else {
             if (inexact) sw |= tiny ? (kPE | kUE) : kPE;
@@ -722,20 +613,20 @@ inline double to_double(xfloat a, unsigned cw, unsigned& sw) {
 }
 
 // FILD: an integer, exactly.
-constexpr xfloat from_int(std::int64_t i) {
+constexpr Ext80 from_int(std::int64_t i) {
     if (i == 0) return detail::make(false, 0, 0);
     const bool n = i < 0;
     const std::uint64_t m = n ? 0 - static_cast<std::uint64_t>(i) : static_cast<std::uint64_t>(i);
-    const int s = detail::clz64(m);
+    const int s = wide::clz64(m);
     return detail::make(n, kBias + 63 - s, m << s);
 }
 
 namespace detail {
 
 // The same from the bits of v (no floating-point operation), for run time.
-inline xfloat from_ldouble_bits(long double v) {
+inline Ext80 from_ldouble_bits(long double v) {
 #if LDBL_MANT_DIG == 64
-    xfloat x;
+    Ext80 x;
     std::memcpy(&x.sig, &v, 8);
     std::memcpy(&x.se, reinterpret_cast<const char*>(&v) + 8, 2);
     return x;
@@ -779,7 +670,7 @@ inline xfloat from_ldouble_bits(long double v) {
 // At compile time by exact operations only (scaling by powers of two,
 // splitting off the integer part), so that a constant converts the same
 // whatever the rounding mode; at run time from the bits.
-constexpr xfloat from_ldouble(long double v) {
+constexpr Ext80 from_ldouble(long double v) {
     if (!__builtin_is_constant_evaluated()) return detail::from_ldouble_bits(v);
     const bool n = __builtin_copysignl(1.0L, v) < 0;
     if (v != v) return detail::make(n, kExpMax, kTop | kQuiet);
@@ -807,15 +698,15 @@ constexpr xfloat from_ldouble(long double v) {
 
 // The constant loads.  The unit holds log2 e and ln 2 to 66 bits and rounds
 // them to 64 in the rounding direction: both round up to nearest.
-constexpr xfloat one() { return detail::make(false, kBias, kTop); }
-inline xfloat l2e(unsigned cw) {  // FLDL2E: 1.0111000101010100011101100101001010111...
-    const unsigned rc = cw & kRcMask;
-    const bool up = rc == kRcNearest || rc == kRcUp;
+constexpr Ext80 one() { return detail::make(false, kBias, kTop); }
+inline Ext80 l2e(unsigned cw) {  // FLDL2E: 1.0111000101010100011101100101001010111...
+    const Rc rc = rounding(cw);
+    const bool up = rc == kNearest || rc == kUp;
     return detail::make(false, kBias, 0xB8AA3B295C17F0BBull + up);
 }
-inline xfloat ln2(unsigned cw) {  // FLDLN2: 0.10110001011100100001011111110111110100011100...
-    const unsigned rc = cw & kRcMask;
-    const bool up = rc == kRcNearest || rc == kRcUp;
+inline Ext80 ln2(unsigned cw) {  // FLDLN2: 0.10110001011100100001011111110111110100011100...
+    const Rc rc = rounding(cw);
+    const bool up = rc == kNearest || rc == kUp;
     return detail::make(false, kBias - 1, 0xB17217F7D1CF79ABull + up);
 }
 

@@ -10,7 +10,8 @@
 // by the batch path, which runs many at a time.  That search is the last
 // step of every chain that reaches it and its result is written last, so
 // queuing it changes nothing a state's own variables can see.
-#include "zyr_ah_internal.h"
+#include "air/calculators.h"
+#include "air/solvers.h"
 
 #define OUTS ZYR_AH_OUTS
 #define PASS ts_, th_, tr_, hr_, om_, v_, h_
@@ -36,21 +37,6 @@ int32_t tshr(Wet& wet, double ts, double hr, double p, OUTS) {
     *v_ = volspe(*om_, ts, p);
     *tr_ = tsat(pv, cw);
     wet(*ts_, *om_, p, th_);
-    return ZYR_AH_OK;
-}
-
-// Core: dry bulb and wet bulb, closed form.  Write order ts, th, om, hr, h, v, tr.
-int32_t tsth(double ts, double th, double p, OUTS) {
-    const unsigned cw = control_word();
-    *ts_ = ts;
-    *th_ = th;
-    const double ws = humspe(psat(*th_, cw), p);
-    *om_ = rd(om_of_tsth(*ts_, *th_, ws));
-    const double pv = rd(pv_of_om(*om_, p));
-    *hr_ = rd(pv / ext(psat(ts, cw)));
-    *h_ = enthalp(*ts_, *om_);
-    *v_ = volspe(*om_, *ts_, p);
-    *tr_ = tsat(pv, cw);
     return ZYR_AH_OK;
 }
 
@@ -134,12 +120,6 @@ int32_t hrtr(Wet& wet, double hr, double tr, double p, OUTS) {
     return ZYR_AH_OK;
 }
 
-// Relative humidity and wet bulb: dry bulb by search over -25..50 degC.
-int32_t hrth(double hr, double th, double p, OUTS) {
-    hrth_first(hr, th, hr_, th_);
-    return hrth_then(ts_of_hrth(*hr_, *th_, p), p, PASS);
-}
-
 // Humidity ratio and enthalpy: dry bulb in closed form.
 template <class Wet>
 int32_t omh(Wet& wet, double om, double h, double p, OUTS) {
@@ -173,13 +153,6 @@ int32_t htr(Wet& wet, double h, double tr, double p, OUTS) {
     return ZYR_AH_OK;
 }
 
-// Enthalpy and wet bulb: dry bulb by search from th up to 50 degC.  Below
-// 0 degC the residual has a second zero inside the interval.
-int32_t hth(double h, double th, double p, OUTS) {
-    hth_first(h, th, h_, th_);
-    return hth_then(ts_of_hth(*h_, *th_, p), p, PASS);
-}
-
 // Dew point and wet bulb: om is the saturation ratio at tr (the argument).
 template <class Wet>
 int32_t trth(Wet& wet, double tr, double th, double p, OUTS) {
@@ -192,6 +165,21 @@ int32_t trth(Wet& wet, double tr, double th, double p, OUTS) {
 }
 
 }  // namespace
+
+// Core: dry bulb and wet bulb, closed form.  Write order ts, th, om, hr, h, v, tr.
+int32_t tsth(double ts, double th, double p, OUTS) {
+    const unsigned cw = control_word();
+    *ts_ = ts;
+    *th_ = th;
+    const double ws = humspe(psat(*th_, cw), p);
+    *om_ = rd(om_of_tsth(*ts_, *th_, ws));
+    const double pv = rd(pv_of_om(*om_, p));
+    *hr_ = rd(pv / ext(psat(ts, cw)));
+    *h_ = enthalp(*ts_, *om_);
+    *v_ = volspe(*om_, *ts_, p);
+    *tr_ = tsat(pv, cw);
+    return ZYR_AH_OK;
+}
 
 // The three calculators whose dry-bulb search comes first, in two halves
 // around it: the batch path runs the searches of many between the halves.
@@ -225,6 +213,19 @@ int32_t hth_then(double ts, double p, OUTS) {
 }
 template int32_t hrh_then<WetQueue>(WetQueue&, double, double, OUTS);
 
+// Relative humidity and wet bulb: dry bulb by search over -25..50 degC.
+int32_t hrth(double hr, double th, double p, OUTS) {
+    hrth_first(hr, th, hr_, th_);
+    return hrth_then(ts_of_hrth(*hr_, *th_, p), p, PASS);
+}
+
+// Enthalpy and wet bulb: dry bulb by search from th up to 50 degC.  Below
+// 0 degC the residual has a second zero inside the interval.
+int32_t hth(double h, double th, double p, OUTS) {
+    hth_first(h, th, h_, th_);
+    return hth_then(ts_of_hth(*h_, *th_, p), p, PASS);
+}
+
 // The calculators with the wet-bulb search queued, for the batch path; null
 // for zyr_tsth (no search) and the three whose dry-bulb search comes first.
 QueuedCalc queued(Calc c) {
@@ -242,26 +243,18 @@ QueuedCalc queued(Calc c) {
     return nullptr;
 }
 
+// The calculators as the exports run them: the wet-bulb search at once.
+int32_t tshr(double ts, double hr, double p, OUTS) { WetNow now; return tshr(now, ts, hr, p, PASS); }
+int32_t tstr(double ts, double tr, double p, OUTS) { WetNow now; return tstr(now, ts, tr, p, PASS); }
+int32_t tsom(double ts, double om, double p, OUTS) { WetNow now; return tsom(now, ts, om, p, PASS); }
+int32_t tsh(double ts, double h, double p, OUTS) { WetNow now; return tsh(now, ts, h, p, PASS); }
+int32_t hrom(double hr, double om, double p, OUTS) { WetNow now; return hrom(now, hr, om, p, PASS); }
+int32_t hrh(double hr, double h, double p, OUTS) { WetNow now; return hrh(now, hr, h, p, PASS); }
+int32_t hrtr(double hr, double tr, double p, OUTS) { WetNow now; return hrtr(now, hr, tr, p, PASS); }
+int32_t omh(double om, double h, double p, OUTS) { WetNow now; return omh(now, om, h, p, PASS); }
+int32_t omth(double om, double th, double p, OUTS) { WetNow now; return omth(now, om, th, p, PASS); }
+int32_t htr(double h, double tr, double p, OUTS) { WetNow now; return htr(now, h, tr, p, PASS); }
+int32_t trth(double tr, double th, double p, OUTS) { WetNow now; return trth(now, tr, th, p, PASS); }
+int32_t tsv(double ts, double v, double p, OUTS) { WetNow now; return tsv(now, ts, v, p, PASS); }
+
 }  // namespace zyr
-
-using namespace zyr;
-
-extern "C" {
-
-ZYR_AH_API int32_t ZYR_AH_CALL zyr_tshr(double ts, double hr, double p, OUTS) { WetNow now; return tshr(now, ts, hr, p, PASS); }
-ZYR_AH_API int32_t ZYR_AH_CALL zyr_tsth(double ts, double th, double p, OUTS) { return tsth(ts, th, p, PASS); }
-ZYR_AH_API int32_t ZYR_AH_CALL zyr_tsom(double ts, double om, double p, OUTS) { WetNow now; return tsom(now, ts, om, p, PASS); }
-ZYR_AH_API int32_t ZYR_AH_CALL zyr_tstr(double ts, double tr, double p, OUTS) { WetNow now; return tstr(now, ts, tr, p, PASS); }
-ZYR_AH_API int32_t ZYR_AH_CALL zyr_tsv(double ts, double v, double p, OUTS) { WetNow now; return tsv(now, ts, v, p, PASS); }
-ZYR_AH_API int32_t ZYR_AH_CALL zyr_tsh(double ts, double h, double p, OUTS) { WetNow now; return tsh(now, ts, h, p, PASS); }
-ZYR_AH_API int32_t ZYR_AH_CALL zyr_hrom(double hr, double om, double p, OUTS) { WetNow now; return hrom(now, hr, om, p, PASS); }
-ZYR_AH_API int32_t ZYR_AH_CALL zyr_hrh(double hr, double h, double p, OUTS) { WetNow now; return hrh(now, hr, h, p, PASS); }
-ZYR_AH_API int32_t ZYR_AH_CALL zyr_hrtr(double hr, double tr, double p, OUTS) { WetNow now; return hrtr(now, hr, tr, p, PASS); }
-ZYR_AH_API int32_t ZYR_AH_CALL zyr_hrth(double hr, double th, double p, OUTS) { return hrth(hr, th, p, PASS); }
-ZYR_AH_API int32_t ZYR_AH_CALL zyr_omh(double om, double h, double p, OUTS) { WetNow now; return omh(now, om, h, p, PASS); }
-ZYR_AH_API int32_t ZYR_AH_CALL zyr_omth(double om, double th, double p, OUTS) { WetNow now; return omth(now, om, th, p, PASS); }
-ZYR_AH_API int32_t ZYR_AH_CALL zyr_htr(double h, double tr, double p, OUTS) { WetNow now; return htr(now, h, tr, p, PASS); }
-ZYR_AH_API int32_t ZYR_AH_CALL zyr_hth(double h, double th, double p, OUTS) { return hth(h, th, p, PASS); }
-ZYR_AH_API int32_t ZYR_AH_CALL zyr_trth(double tr, double th, double p, OUTS) { WetNow now; return trth(now, tr, th, p, PASS); }
-
-}  // extern "C"

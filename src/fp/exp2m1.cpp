@@ -12,8 +12,8 @@
 // see double_fast.
 #include <cstdint>
 
-#include "exp2m1_fast.h"
-#include "x87.h"
+#include "fp/exp2m1_fast.h"
+#include "fp/exp_ln.h"
 
 namespace zyr {
 using namespace e2;
@@ -181,21 +181,21 @@ Ext80 exp2m1_core(bool fneg, u64 m, int e, Rc rc) {
 }  // namespace
 
 bool exp2m1_exact(Ext80 f, Rc rc, int limbs, Ext80& out) {
-    return exact_at(f.se >> 15, f.m, (f.se & 0x7FFF) - 16383, rc, limbs, out);
+    return exact_at(f.se >> 15, f.sig, (f.se & 0x7FFF) - 16383, rc, limbs, out);
 }
 
 Approx exp2m1_approx(Ext80 f) {
-    return fast(f.se >> 15, f.m, (f.se & 0x7FFF) - 16383);
+    return fast(f.se >> 15, f.sig, (f.se & 0x7FFF) - 16383);
 }
 
 Ext80 exp2m1(Ext80 f, Rc rc) {
     const bool fneg = f.se >> 15;
     const int biased = f.se & 0x7FFF;
     if (biased == 0x7FFF) {
-        if (f.m << 1) return {f.m | (u64(1) << 62), f.se};  // NaN, quieted
+        if (f.sig << 1) return {f.sig | (u64(1) << 62), f.se};  // NaN, quieted
         return fneg ? Ext80{u64(1) << 63, 0xBFFF} : f;     // 2^-inf - 1 = -1
     }
-    u64 m = f.m;
+    u64 m = f.sig;
     int e = biased - 16383;
     if (m == 0) return f;  // +-0
     if (biased == 0) {     // denormal
@@ -216,14 +216,14 @@ static Ext80 add_one_and_scale(Ext80 r, i64 n, unsigned pc, Rc rc) {
     // X = (1 + r) 2^126, with sticky for the bits of r below 2^-126.
     U128 X = {u64(1) << 62, 0};
     bool sticky = false;
-    if (r.m) {
+    if (r.sig) {
         const int sh = (r.se & 0x7FFF) - 16383 + 63;  // r 2^126 = m 2^sh, sh < 63
         U128 R = {0, 0};
         if (sh >= 0) {
-            R = shl({0, r.m}, sh);
+            R = shl({0, r.sig}, sh);
         } else if (sh > -64) {
-            R = {0, r.m >> -sh};
-            sticky = (r.m << (64 + sh)) != 0;
+            R = {0, r.sig >> -sh};
+            sticky = (r.sig << (64 + sh)) != 0;
         } else {
             sticky = true;
         }
@@ -236,7 +236,7 @@ static Ext80 add_one_and_scale(Ext80 r, i64 n, unsigned pc, Rc rc) {
     }
     // 1 + r lies in (1/2, 2): the leading bit is 125 or 126.
     const int lead = 127 - clz(X);
-    const int prec = pc == 0 ? 24 : pc == 2 ? 53 : 64;
+    const int prec = static_cast<int>(precision_bits(pc));
     const int drop = lead + 1 - prec;
     const u64 kept = shr(X, drop).lo;
     const U128 rem = sub(X, shl({0, kept}, drop));
@@ -278,7 +278,7 @@ static Ext80 add_one_and_scale(Ext80 r, i64 n, unsigned pc, Rc rc) {
     const U128 R = add({t.V.hi, t.V.lo & ~mask}, {0, static_cast<u64>(up) << c});
     // X = 1 + r in the same units, leading bit 126 for either sign of r.
     const U128 X = add({u64(1) << (62 - t.j), 0}, cneg(R, static_cast<u64>(t.j)));
-    const int prec = pc == 0 ? 24 : pc == 2 ? 53 : 64, cut = 127 - prec;
+    const int prec = static_cast<int>(precision_bits(pc)), cut = 127 - prec;
     // The bits below the cut as a 64-bit fraction and a sticky rest.
     u64 kept, f64;
     bool sticky = false;
@@ -313,7 +313,7 @@ static Ext80 add_one_and_scale(Ext80 r, i64 n, unsigned pc, Rc rc) {
     const bool yneg = y.se >> 15;
     const int ey = (y.se & 0x7FFF) - 16383;
     const int s = ey + 15;  // 0..27
-    const U128 Y = {(y.m >> 1) >> (63 - s), y.m << s};  // |y| 2^78
+    const U128 Y = {(y.sig >> 1) >> (63 - s), y.sig << s};  // |y| 2^78
     const i64 fl = static_cast<i64>(Y.hi >> 14);        // floor |y|
     const U128 fr = {Y.hi & 0x3FFF, Y.lo};                // |y| - floor |y|
     bool up;                                              // |n| = floor |y| + 1
@@ -332,20 +332,20 @@ static Ext80 add_one_and_scale(Ext80 r, i64 n, unsigned pc, Rc rc) {
 // result from registers.
 [[gnu::always_inline]] inline bool tail(Ext80 y, unsigned cw, Ext80& out) {
     const unsigned pc = (cw >> 8) & 3;
-    const Rc rc = static_cast<Rc>((cw >> 10) & 3);
+    const Rc rc = rounding(cw);
     const bool yneg = y.se >> 15;
     const int ey = (y.se & 0x7FFF) - 16383;
     // Beyond 2^13 the result can leave the range: scaling and its
     // exceptions stay with the hardware, as does the reserved precision.
     // y has at most the working precision's bits when FMUL made it; then
     // y - n is exact wherever it is computed below.
-    if (ey > 12 || pc == 1 || (pc != 3 && (y.m << (pc == 0 ? 24 : 53)))) return false;
+    if (ey > 12 || pc == 1 || (pc != 3 && (y.sig << (pc == 0 ? 24 : 53)))) return false;
     const bool away_up = (rc == kUp && !yneg) || (rc == kDown && yneg);
     i64 n = 0;
     U128 F;
     Ext80 r;
     if (ey < -15) {  // n = 0 and f = y, unless y - n would round
-        if (away_up && y.m) return false;
+        if (away_up && y.sig) return false;
         r = exp2m1(y, rc);
     } else {
         if (!split(y, rc, n, F)) return false;
@@ -374,9 +374,9 @@ bool exp_tail_double(Ext80 y, unsigned cw, std::uint64_t& out) {
     Ext80 r;
     if (!tail(y, cw, r)) return false;
     // r > 0 with at most 64 significant bits: round to 53 in direction rc.
-    const Rc rc = static_cast<Rc>((cw >> 10) & 3);
-    const u64 low = r.m & 0x7FF, half = 0x400;
-    u64 sig = r.m >> 11;
+    const Rc rc = rounding(cw);
+    const u64 low = r.sig & 0x7FF, half = 0x400;
+    u64 sig = r.sig >> 11;
     if (rc == kNearest)
         sig += (low > half) | ((low == half) & (sig & 1));
     else if (rc == kUp)

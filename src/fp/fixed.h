@@ -1,42 +1,17 @@
-// Integer arithmetic for the software exponential step and logarithm: 128-bit
-// fixed point for the fast paths, multi-limb fixed point for the rare
-// arguments that need more, and the rounding of either to the x87 extended
-// format.  Only integer operations, so every CPU and every emulator gives the
-// same bits; 64x64-bit products use unsigned __int128 where the compiler has
-// it and four 32x32-bit products elsewhere (i686).  ZYR_AH_NO_INT128 forces
-// the portable products, to test them on a 64-bit host.
-#ifndef ZYR_AH_WIDE_H
-#define ZYR_AH_WIDE_H
+// Fixed point for the exponential step and the logarithm: the 128-bit
+// approximations of their fast paths, the multi-limb values of their exact
+// paths for the rare arguments that need more, and the rounding of either
+// to the x87 extended format.
+#ifndef ZYR_AH_FP_FIXED_H
+#define ZYR_AH_FP_FIXED_H
 
 #include <cstdint>
 
-#if defined(__SIZEOF_INT128__) && !defined(ZYR_AH_NO_INT128)
-#define ZYR_AH_INT128 1
-#else
-#define ZYR_AH_INT128 0
-#endif
+#include "fp/ext80.h"
+#include "fp/wide.h"
 
 namespace zyr {
-
-// An x87 extended value as stored: 64-bit significand with its explicit
-// integer bit, then sign and 15-bit biased exponent.
-struct Ext80 {
-    std::uint64_t m;
-    std::uint16_t se;
-};
-
-// x87 rounding-control field (control word bits 10-11).
-enum Rc : unsigned { kNearest = 0, kDown = 1, kUp = 2, kZero = 3 };
-
 namespace wide {
-
-using u64 = std::uint64_t;
-using i64 = std::int64_t;
-
-// Two's complement 128-bit integer.
-struct U128 {
-    u64 hi, lo;
-};
 
 // A fast path's result: (-1)^neg x 2^e, within err 2^e of the exact value.
 struct Approx {
@@ -46,75 +21,6 @@ struct Approx {
     bool neg;
 };
 
-inline U128 add(U128 a, U128 b) {
-    const u64 lo = a.lo + b.lo;
-    return {a.hi + b.hi + (lo < a.lo), lo};
-}
-inline U128 sub(U128 a, U128 b) { return {a.hi - b.hi - (a.lo < b.lo), a.lo - b.lo}; }
-inline U128 neg(U128 a) { return sub({0, 0}, a); }
-inline bool negative(U128 a) { return static_cast<i64>(a.hi) < 0; }
-// -a where mask is all ones, a where it is 0: without a branch, which a
-// search that calls the same code with varying signs would mispredict.
-inline U128 cneg(U128 a, u64 mask) { return sub({a.hi ^ mask, a.lo ^ mask}, {mask, mask}); }
-inline U128 abs(U128 a) { return cneg(a, static_cast<u64>(static_cast<i64>(a.hi) >> 63)); }
-// Sign-extended 64-bit value.
-inline U128 wide(i64 a) { return {static_cast<u64>(a >> 63), static_cast<u64>(a)}; }
-inline U128 shl(U128 a, int s) {  // 0 <= s < 128
-    if (s == 0) return a;
-    if (s >= 64) return {a.lo << (s - 64), 0};
-    return {(a.hi << s) | (a.lo >> (64 - s)), a.lo << s};
-}
-inline U128 shr(U128 a, int s) {  // logical, 0 <= s < 128
-    if (s == 0) return a;
-    if (s >= 64) return {0, a.hi >> (s - 64)};
-    return {a.hi >> s, (a.lo >> s) | (a.hi << (64 - s))};
-}
-inline U128 sar(U128 a, int s) {  // arithmetic, 0 <= s < 128
-    if (s == 0) return a;
-    const i64 h = static_cast<i64>(a.hi);
-    if (s >= 64) return {static_cast<u64>(h >> 63), static_cast<u64>(h >> (s - 64))};
-    return {static_cast<u64>(h >> s), (a.lo >> s) | (a.hi << (64 - s))};
-}
-inline int clz64(u64 a) { return a ? __builtin_clzll(a) : 64; }
-inline int clz(U128 a) { return a.hi ? clz64(a.hi) : 64 + clz64(a.lo); }
-
-inline U128 mul(u64 a, u64 b) {
-#if ZYR_AH_INT128
-    const unsigned __int128 p = static_cast<unsigned __int128>(a) * b;
-    return {static_cast<u64>(p >> 64), static_cast<u64>(p)};
-#else
-    const u64 al = a & 0xFFFFFFFF, ah = a >> 32, bl = b & 0xFFFFFFFF, bh = b >> 32;
-    const u64 ll = al * bl, lh = al * bh, hl = ah * bl, hh = ah * bh;
-    const u64 mid = (ll >> 32) + (lh & 0xFFFFFFFF) + (hl & 0xFFFFFFFF);
-    return {hh + (lh >> 32) + (hl >> 32) + (mid >> 32), (mid << 32) | (ll & 0xFFFFFFFF)};
-#endif
-}
-inline u64 mulhi(u64 a, u64 b) { return mul(a, b).hi; }
-// Signed a times unsigned b, the full product and its high half.
-inline U128 smul(i64 a, u64 b) {
-    U128 p = mul(static_cast<u64>(a), b);
-    if (a < 0) p.hi -= b;
-    return p;
-}
-inline i64 smulhi(i64 a, u64 b) { return static_cast<i64>(smul(a, b).hi); }
-inline i64 smulhi(i64 a, i64 b) {
-    u64 h = mulhi(static_cast<u64>(a), static_cast<u64>(b));
-    if (a < 0) h -= static_cast<u64>(b);
-    if (b < 0) h -= static_cast<u64>(a);
-    return static_cast<i64>(h);
-}
-// The high 128 bits of a 128x128-bit product of non-negative values, low
-// products truncated: at most 2 below the exact value.
-inline U128 mulhi(U128 a, U128 b) {
-    U128 r = mul(a.hi, b.hi);
-    r = add(r, {0, mulhi(a.hi, b.lo)});
-    return add(r, {0, mulhi(a.lo, b.hi)});
-}
-// The high 128 bits of the 192-bit product of a 64-bit and a 128-bit value:
-// at most 1 below the exact value.
-inline U128 mulhi(u64 a, U128 b) { return add(mul(a, b.hi), {0, mulhi(a, b.lo)}); }
-
-// ---------------------------------------------------------------------------
 // Multi-limb fixed point, little-endian limbs, for the exact paths.  A number
 // x of n limbs stands for x / 2^(64 n) unless a caller says otherwise.
 
@@ -210,7 +116,6 @@ inline void mp_mul(Mp& r, const Mp& a, const Mp& b, int n) {
     for (int i = 0; i < n; ++i) r.w[i] = acc[n + i];
 }
 
-// ---------------------------------------------------------------------------
 // Rounding to the extended format.
 
 // The 64 bits of x starting at bit pos (pos may be negative: zeros below).
@@ -263,7 +168,7 @@ inline bool round_ext(const Mp& x, int n, int e, u64 err, bool sign, Rc rc, Ext8
     } else if (exp_field == 0 && (sig >> 63)) {
         exp_field = 1;  // a denormal rounded up to the smallest normal
     }
-    out.m = sig;
+    out.sig = sig;
     out.se = static_cast<std::uint16_t>((sign ? 0x8000 : 0) | exp_field);
     return true;
 }
@@ -302,4 +207,4 @@ inline bool round_ext(U128 x, int e, u64 err, bool sign, Rc rc, Ext80& out) {
 }  // namespace wide
 }  // namespace zyr
 
-#endif  // ZYR_AH_WIDE_H
+#endif  // ZYR_AH_FP_FIXED_H

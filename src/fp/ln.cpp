@@ -10,7 +10,7 @@
 // within its error bound of a rounding boundary is recomputed exactly.
 #include <cstdint>
 
-#include "x87.h"
+#include "fp/exp_ln.h"
 
 namespace zyr {
 namespace {

@@ -1,6 +1,6 @@
 // The software unit's control word and exception flags, per thread: the
 // functions that set and read them, in builds without the x87 unit.
-#include "x87.h"
+#include "fp/ext.h"
 
 #if !ZYR_AH_X87
 

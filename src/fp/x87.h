@@ -1,10 +1,11 @@
-// x87 primitives: the few operations whose exact instruction sequence decides
-// the last bits of the results.  Everything else in the library is written as
-// plain `ext` arithmetic: long double, which GCC and Clang emit as x87
-// instructions running under the caller's control word, or on targets
-// without an x87 unit the same operations in software (soft_x87.h).  A
-// constant meets a double only through ext (1.006L * ext(ts)): long double
-// arithmetic is not the x87's where long double is another format.
+// The x87 unit's primitives: the few operations whose exact instruction
+// sequence decides the last bits of the results.  Everything else in the
+// library is written as plain `ext` arithmetic: here long double, which GCC
+// and Clang emit as x87 instructions running under the caller's control
+// word.  soft_x87.h is the sibling for targets without an x87 unit, and
+// ext.h picks one of the two.  A constant meets a double only through ext
+// (1.006L * ext(ts)): long double arithmetic is not the x87's where long
+// double is another format.
 //
 // Rules kept here:
 // - No instruction writes the control word (no FLDCW, FNINIT, FNCLEX); the
@@ -15,55 +16,26 @@
 // - Comparisons use FCOMI, which signals invalid-operation on any NaN, and an
 //   FWAIT after it so that an unmasked exception is delivered inside the call
 //   rather than at the caller's next floating-point instruction.
-// - The transcendental steps are integer code (exp2m1.cpp, ln.cpp),
-//   correctly rounded to 64 bits: the hardware's F2XM1 and FYL2X differ
-//   between CPUs and emulators in the last bit.
-#ifndef ZYR_AH_X87_H
-#define ZYR_AH_X87_H
+// - The transcendental steps are integer code (exp_ln.h), correctly rounded
+//   to 64 bits: the hardware's F2XM1 and FYL2X differ between CPUs and
+//   emulators in the last bit.
+#ifndef ZYR_AH_FP_X87_H
+#define ZYR_AH_FP_X87_H
 
 #include <cstdint>
 #include <cstring>
 
-#include "exp2m1_fast.h"
-#include "wide.h"
-#include "zyr_ah.h"
+#include "fp/exp_ln.h"
 
-// The public header says where the arithmetic runs: on the x87 unit (x86),
-// or in software (ZYR_AH_SOFT_X87: other CPUs, and x86 with ZYR_AH_PORTABLE),
-// with the same results; soft_x87.h is the software branch.
-#if !defined(ZYR_AH_SOFT_X87)
+#if !(defined(__i386__) || defined(__x86_64__))
+#error "the x87 unit is x86's: other CPUs take the software unit (soft_x87.h)"
+#endif
 #if !defined(__GNUC__) && !defined(__clang__)
 #error "the x87 build needs GCC or Clang inline assembly; define ZYR_AH_PORTABLE for the software unit"
 #endif
-#define ZYR_AH_X87 1
-#else
-#define ZYR_AH_X87 0
-#endif
 
 namespace zyr {
-
-// The software steps, exact to the last bit of the extended format.
-// 2^f - 1 for |f| <= 1 (F2XM1), rounded in direction rc.
-Ext80 exp2m1(Ext80 f, Rc rc);
-// 2^y as FRNDINT, FSUB, F2XM1, FLD1, FADD, FSCALE under control word cw
-// would give it with F2XM1 exact; false where the hardware must scale (|y|
-// of 2^13 and more), round y - n, or apply the reserved precision setting.
-bool exp_tail(Ext80 y, unsigned cw, Ext80& out);
-// The same rounded to double as FSTP m64 would; false also where the double
-// would be denormal or overflow, which the store must signal.
-bool exp_tail_double(Ext80 y, unsigned cw, std::uint64_t& out);
-// ln x for a double x > 0, rounded in direction rc; false for other x.
-bool ln_ext(std::uint64_t x, Rc rc, Ext80& out);
-// The fast paths' approximations behind them, for the tests of their error
-// bounds: f normal with 0 < |f| < 1; x a positive normal or subnormal, not 1.
-wide::Approx exp2m1_approx(Ext80 f);
-wide::Approx ln_approx(std::uint64_t x);
-// The exact paths at one precision (limbs of 64 bits), for the tests of
-// every precision they can reach; false if that one cannot decide.
-bool exp2m1_exact(Ext80 f, Rc rc, int limbs, Ext80& out);
-bool ln_exact(std::uint64_t x, Rc rc, int limbs, Ext80& out);
-
-#if ZYR_AH_X87
+namespace hw {
 
 using ext = long double;  // the x87 extended format
 
@@ -72,7 +44,6 @@ inline unsigned control_word() {
     __asm__ volatile("fnstcw %0" : "=m"(cw));
     return cw;
 }
-inline Rc rounding(unsigned cw) { return static_cast<Rc>((cw >> 10) & 3); }
 
 // The 80-bit value to integer registers: FSTP m80, then loads of exactly
 // the 8 and 2 bytes it wrote.  A wider load of the sign and exponent (as a
@@ -107,7 +78,7 @@ inline Ext80 to_ext80(ext x) {
 }
 inline ext from_ext80(Ext80 b) {
     alignas(16) unsigned char buf[sizeof(ext)] = {};
-    std::memcpy(buf, &b.m, 8);
+    std::memcpy(buf, &b.sig, 8);
     std::memcpy(buf + 8, &b.se, 2);
     ext x;
     std::memcpy(&x, buf, sizeof x);
@@ -299,32 +270,7 @@ inline bool ge(ext a, ext b) {
     return r;
 }
 
-#endif  // ZYR_AH_X87
-
+}  // namespace hw
 }  // namespace zyr
 
-#if !ZYR_AH_X87
-#include "soft_x87.h"
-
-namespace zyr {
-using soft::control_word;
-using soft::ext;
-using soft::Exp;
-using soft::exp;
-using soft::exp_arg;
-using soft::ExpArg;
-using soft::fabs;
-using soft::ge;
-using soft::gt;
-using soft::kLn10;
-using soft::ln;
-using soft::ln10;
-using soft::rd;
-using soft::rd_exp;
-using soft::rd_to;
-using soft::rounding;
-using soft::sqrt;
-}  // namespace zyr
-#endif
-
-#endif  // ZYR_AH_X87_H
+#endif  // ZYR_AH_FP_X87_H

@@ -1,7 +1,7 @@
 // Golden-section solvers for the temperatures that have no closed form.
 // Each pairs a fixed interval with a residual; the search itself is
-// golden_min in zyr_ah_internal.h.
-#include "zyr_ah_internal.h"
+// golden_min in solvers.h.
+#include "air/solvers.h"
 
 namespace zyr {
 

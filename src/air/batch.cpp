@@ -9,7 +9,9 @@
 #include <type_traits>
 #include <utility>
 
-#include "zyr_ah_internal.h"
+#include "air/batch.h"
+#include "air/calculators.h"
+#include "air/solvers.h"
 
 #define PASS ts_, th_, tr_, hr_, om_, v_, h_
 

@@ -7,7 +7,8 @@
 
 #include <cstdint>
 
-#include "wide.h"
+#include "fp/ext80.h"
+#include "fp/wide.h"
 
 namespace zyr {
 namespace e2 {
@@ -44,16 +45,16 @@ inline U128 exp2_w(u64 K, u64 G) {
 // from 0).
 [[gnu::always_inline]] inline bool double_fast(Ext80 y, unsigned cw, u64& out) {
     const unsigned pc = (cw >> 8) & 3;
-    const Rc rc = static_cast<Rc>((cw >> 10) & 3);
+    const Rc rc = rounding(cw);
     const bool yneg = y.se >> 15;
     const int ey = (y.se & 0x7FFF) - 16383;
-    if (static_cast<unsigned>(ey + 15) > 27 || pc < 2 || (pc == 2 && (y.m << 53))) return false;
+    if (static_cast<unsigned>(ey + 15) > 27 || pc < 2 || (pc == 2 && (y.sig << 53))) return false;
     if (ey < -1 && rc == (yneg ? kDown : kUp)) return false;
     // y 2^78 in two's complement (exact: 2^-15 <= |y| < 2^13): floor y above
     // bit 78, K = floor(f 512) in bits 69-77, g = f - K/512 in [0, 2^-9)
     // below, truncated to G = g 2^73 (g within 2^-73).
     const int s = ey + 15;  // 0..27
-    const U128 Y = cneg({(y.m >> 1) >> (63 - s), y.m << s}, 0 - static_cast<u64>(yneg));
+    const U128 Y = cneg({(y.sig >> 1) >> (63 - s), y.sig << s}, 0 - static_cast<u64>(yneg));
     const i64 n = static_cast<i64>(Y.hi) >> 14;
     const u64 K = (Y.hi >> 5) & 511;
     const u64 G = (Y.hi << 59) | (Y.lo >> 5);

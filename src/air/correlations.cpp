@@ -1,0 +1,13 @@
+// Property correlations: saturation over water and ice, humidity ratio,
+// enthalpy and specific volume of moist air as an ideal mixture.  All but
+// the specific volume are inline in correlations.h, where the calculators
+// and the searches use them.
+#include "air/correlations.h"
+
+namespace zyr {
+
+double volspe(double om, double ts, double p) {
+    return rd((0.62198L + ext(om)) * 461.24L * (273.15L + ext(ts)) / p);
+}
+
+}  // namespace zyr
