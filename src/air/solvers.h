@@ -4,6 +4,7 @@
 #define ZYR_AH_AIR_SOLVERS_H
 
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 #include "air/correlations.h"
@@ -50,8 +51,27 @@ inline void golden_start(double a, double b, double& r, double& d, double& x1, d
     rd_to(x1, X(b) - d);
 }
 
+// Until the last few steps the points lie far apart, and where the unit has
+// already raised inexact (as the residuals do), the test can be answered
+// from the points' bits: two normal doubles of opposite signs, or of the
+// same sign 2^25 or more doubles apart, differ by at least 2^-29 |x1|, so
+// the quotient times 100 is at least 1.8e-7 under any precision and
+// rounding, and its operations could raise nothing but inexact.  The
+// software unit answers so (its operations cost); the x87 build always
+// runs them (inexact_raised is false there: they are cheap beside the
+// residual, off its chain).
+inline bool golden_far_apart(double x1, double x2) {
+    std::uint64_t u, v;
+    std::memcpy(&u, &x1, 8);
+    std::memcpy(&v, &x2, 8);
+    const auto normal = [](std::uint64_t w) { return ((w >> 52) & 0x7FF) - 1 < 0x7FEu; };
+    if (!normal(u) || !normal(v)) return false;
+    if ((u ^ v) >> 63) return true;
+    return (u > v ? u - v : v - u) >= (std::uint64_t(1) << 25);
+}
 template <class X = ext>
 [[gnu::always_inline]] inline bool golden_converged(double x1, double x2) {
+    if (inexact_raised() && golden_far_apart(x1, x2)) return false;
     return gt(X(1e-7L), fabs((X(x1) - x2) / x1) * 100);
 }
 constexpr std::uint16_t kGoldenMaxIterations = 500;
