@@ -110,6 +110,14 @@ double golden_min(double a, double b, F&& f) {
     return golden_result<X>(x1, x2);
 }
 
+// A residual with a saturation pressure evaluated at x under the word cw:
+// the pressure, then the rest of it (from_psat, which the batch path calls
+// on its own).
+template <class X = ext, class R>
+[[gnu::always_inline]] inline void at(const R& r, double x, double& f, unsigned cw) {
+    r.template from_psat<X>(x, psat<X>(x, cw), f);
+}
+
 // Residuals of the four searches.  Each returns |expression| rounded to
 // double; inside the expression nothing is rounded except the doubles that
 // the property functions return and the named intermediates.  cw is the
@@ -121,15 +129,11 @@ struct th_of_tsom_residual {  // wet bulb x of the state (ts, om)
     // (ts - x) minus the cooling that evaporating ws - om needs, with ws the
     // saturation humidity ratio at the candidate wet bulb x.
     template <class X = ext>
-    [[gnu::always_inline]] void at(double x, double& f, unsigned cw_) const {
-        from_psat<X>(x, psat<X>(x, cw_), f);
-    }
-    template <class X = ext>
     [[gnu::always_inline]] void from_psat(double x, double ps, double& f) const {  // ps = psat(x)
         const double ws = humspe<X>(ps, p);
         rd_to(f, fabs((X(ts) - x) - (X(ws) - om) * 2500 / (1.829L * X(ws) + 1.006L)));
     }
-    void operator()(double x, double& f) const { at(x, f, cw); }
+    void operator()(double x, double& f) const { at(*this, x, f, cw); }
     double operator()(double x) const {
         double f;
         (*this)(x, f);
@@ -141,16 +145,12 @@ struct ts_of_hrh_residual {  // dry bulb x at relative humidity hr and enthalpy 
     unsigned cw = control_word();
     // Enthalpy balance h - enthalpy(x, w) at relative humidity hr.
     template <class X = ext>
-    [[gnu::always_inline]] void at(double x, double& f, unsigned cw_) const {
-        from_psat<X>(x, psat<X>(x, cw_), f);
-    }
-    template <class X = ext>
     [[gnu::always_inline]] void from_psat(double x, double ps, double& f) const {
         const double pv = rd(X(ps) * hr);
         const double w = humspe<X>(pv, p);
         rd_to(f, fabs((X(h) - 2500 * X(w)) - X(x) * (1.829L * X(w) + 1.006L)));
     }
-    void operator()(double x, double& f) const { at(x, f, cw); }
+    void operator()(double x, double& f) const { at(*this, x, f, cw); }
     double operator()(double x) const {
         double f;
         (*this)(x, f);
@@ -162,16 +162,12 @@ struct ts_of_hrth_residual {  // dry bulb x at relative humidity hr, wet bulb th
     unsigned cw = control_word();
     // Psychrometer balance at relative humidity hr and wet bulb th.
     template <class X = ext>
-    [[gnu::always_inline]] void at(double x, double& f, unsigned cw_) const {
-        from_psat<X>(x, psat<X>(x, cw_), f);
-    }
-    template <class X = ext>
     [[gnu::always_inline]] void from_psat(double x, double ps, double& f) const {
         const double pv = rd(X(ps) * hr);
         const double w = humspe<X>(pv, p);
         rd_to(f, fabs((X(th) - x) + (X(ws) - w) * 2500 / (1.829L * X(ws) + 1.006L)));
     }
-    void operator()(double x, double& f) const { at(x, f, cw); }
+    void operator()(double x, double& f) const { at(*this, x, f, cw); }
     double operator()(double x) const {
         double f;
         (*this)(x, f);
@@ -195,15 +191,15 @@ struct ts_of_hth_residual {  // dry bulb x at enthalpy h, wet bulb th
 
 // The searches run under the caller's control word, which cannot change
 // during a call; under the common ones (rounding to nearest at 64 or 53
-// bits) a residual that takes it as at(x, f, cw) is searched with it fixed
-// at compile time, so that the exponential's precision and rounding tests,
-// and the software unit's, fold away.  Everywhere else the residual reads
-// it at run time.
+// bits) a residual with a saturation pressure (at above) is searched with
+// it fixed at compile time, so that the exponential's precision and
+// rounding tests, and the software unit's, fold away.  Everywhere else the
+// residual reads it at run time.
 template <class R, unsigned CW>
 struct UnderCw {
     using ext_type = ext_under<CW>;
     const R& r;
-    [[gnu::always_inline]] void operator()(double x, double& f) const { r.template at<ext_type>(x, f, CW); }
+    [[gnu::always_inline]] void operator()(double x, double& f) const { at<ext_type>(r, x, f, CW); }
 };
 template <class R, class Run>
 double under_fixed_cw(const R& r, Run run) {
