@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 
+#include "air/catalog.h"
 #include "states.h"
 #include "zyr_ah.h"
 
@@ -19,7 +20,7 @@ using zb::kP;
 using zb::states;
 
 using Psat = double (*)(double);
-using Calc = int32_t (*)(double, double, double, double*, double*, double*, double*, double*, double*, double*);
+using zyr::Calc;
 
 struct Library {
     Psat psat = nullptr;

@@ -22,7 +22,7 @@ void BM_tsat(benchmark::State& s) {
 }
 BENCHMARK(BM_tsat);
 
-using Calc = int32_t (*)(double, double, double, double*, double*, double*, double*, double*, double*, double*);
+using zyr::Calc;
 
 void BM_calc(benchmark::State& s, Calc F, double a, double b) {
     double o[7];
@@ -40,13 +40,13 @@ BENCHMARK_CAPTURE(BM_calc, hth, zyr_hth, 50.0, 17.764);
 // the same search through a type-erased std::function.
 void BM_search_template(benchmark::State& s) {
     const zyr::th_of_tsom_residual r{20, 0.0072612339476751600, kP};
-    for (auto _ : s) benchmark::DoNotOptimize(zyr::golden_min(zyr::kLowT, 20.0, r));
+    for (auto _ : s) benchmark::DoNotOptimize(zyr::golden_min(zyr::kThOfTsom.a, 20.0, r));
 }
 BENCHMARK(BM_search_template);
 
 void BM_search_function(benchmark::State& s) {
     const std::function<double(double)> r = zyr::th_of_tsom_residual{20, 0.0072612339476751600, kP};
-    for (auto _ : s) benchmark::DoNotOptimize(zyr::golden_min(zyr::kLowT, 20.0, r));
+    for (auto _ : s) benchmark::DoNotOptimize(zyr::golden_min(zyr::kThOfTsom.a, 20.0, r));
 }
 BENCHMARK(BM_search_function);
 

@@ -16,8 +16,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-typedef int32_t (*state_fn)(double, double, double, double *, double *, double *, double *, double *,
-                            double *, double *);
+#include "air/catalog.h"
+
 
 /* Two-byte D9 xx forms; no prefix is needed for any of them. */
 static const struct {
@@ -28,7 +28,7 @@ static const struct {
 
 static void child(const char *lib, double ts, double hr, double p) {
   void *h = dlopen(lib, RTLD_NOW);
-  state_fn f = h ? (state_fn)dlsym(h, "zyr_tshr") : NULL;
+  zyr_ah_calc f = h ? (zyr_ah_calc)dlsym(h, "zyr_tshr") : NULL;
   if (!f) _exit(3);
   double o[7];
   ptrace(PTRACE_TRACEME, 0, NULL, NULL);

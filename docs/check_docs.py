@@ -22,7 +22,7 @@ naming its line.  How a page shows what runs, in fenced blocks:
                          the page's source says why.
 
 A page's commands run in order, in one shell, in a copy of the source tree
-in which `build` is the build directory and build/tools is first on PATH.
+in which `build` is the build directory and build/cli is first on PATH.
 A committed file that a command writes must come out unchanged (a page that
 says how a file was made must make it).  Python examples (```pycon) are run
 by the Python package's tests (python/tests/test_api.py), which read the
@@ -215,7 +215,7 @@ def run_page(page, src, build):
                 # $? stays the command's own for an `echo $?` after it.
                 script.append(f"{{ {command.text}\n}} >{out}/{n}.out 2>{out}/{n}.err; "
                               f"s=$?; echo $s >{out}/{n}.status; (exit $s)")
-        env = dict(os.environ, PATH=f"{work / 'build' / 'tools'}{os.pathsep}{os.environ['PATH']}")
+        env = dict(os.environ, PATH=f"{work / 'build' / 'cli'}{os.pathsep}{os.environ['PATH']}")
         subprocess.run(["bash", "-c", "\n".join(script)], cwd=work, env=env, timeout=600,
                        stdin=subprocess.DEVNULL)
         for n, (block, command) in enumerate(steps):

@@ -4,24 +4,26 @@
 #ifndef ZYR_AH_FUZZ_EXPORTS_H
 #define ZYR_AH_FUZZ_EXPORTS_H
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 
+#include "air/catalog.h"
 #include "zyr_ah.h"
 
 namespace zx {
 
 // State output slots, in argument order.
-enum Slot { TS, TH, TR, HR, OM, V, H, kSlots };
+enum Slot { TS = ZYR_TS, TH = ZYR_TH, TR = ZYR_TR, HR = ZYR_HR, OM = ZYR_OM, V = ZYR_V, H = ZYR_H, kSlots = ZYR_AH_SLOTS };
 
-using Calc = int32_t(ZYR_AH_CALL*)(double, double, double, double*, double*, double*, double*,
-                                   double*, double*, double*);
-using Prop1 = double(ZYR_AH_CALL*)(double);
-using Prop2 = double(ZYR_AH_CALL*)(double, double);
+using zyr::Calc;
+using zyr::Prop1;
+using zyr::Prop2;
 
 constexpr unsigned bit(Slot s) { return 1u << s; }
 
 struct Export {
+    const zyr_ah_export* row;  // the catalog's
     const char* name;
     Calc calc;  // exactly one of calc, p1, p2 is set
     Prop1 p1;
@@ -34,28 +36,22 @@ struct Export {
     unsigned keeps_a, keeps_b;
 };
 
-inline const Export kExports[19] = {
-    {"zyr_tshr", zyr_tshr, nullptr, nullptr, 0, bit(TS), bit(HR)},
-    {"zyr_tstr", zyr_tstr, nullptr, nullptr, 0, bit(TS), 0},
-    {"zyr_tsth", zyr_tsth, nullptr, nullptr, 0, bit(TS), bit(TH)},
-    {"zyr_tsom", zyr_tsom, nullptr, nullptr, 0, bit(TS), 0},
-    {"zyr_tsh", zyr_tsh, nullptr, nullptr, bit(TS) | bit(H) | bit(OM), bit(TS), 0},
-    {"zyr_hrom", zyr_hrom, nullptr, nullptr, 0, bit(HR), 0},
-    {"zyr_hrh", zyr_hrh, nullptr, nullptr, 0, bit(HR), 0},
-    {"zyr_hrtr", zyr_hrtr, nullptr, nullptr, 0, bit(HR), 0},
-    {"zyr_hrth", zyr_hrth, nullptr, nullptr, 0, 0, bit(TH)},
-    {"zyr_omh", zyr_omh, nullptr, nullptr, 0, 0, 0},
-    {"zyr_omth", zyr_omth, nullptr, nullptr, 0, 0, 0},
-    {"zyr_htr", zyr_htr, nullptr, nullptr, 0, 0, 0},
-    {"zyr_hth", zyr_hth, nullptr, nullptr, 0, 0, bit(TH)},
-    {"zyr_trth", zyr_trth, nullptr, nullptr, 0, 0, 0},
-    {"zyr_psat", nullptr, zyr_psat, nullptr, 0, 0, 0},
-    {"zyr_tsat", nullptr, zyr_tsat, nullptr, 0, 0, 0},
-    {"zyr_humspe", nullptr, nullptr, zyr_humspe, 0, 0, 0},
-    {"zyr_enthalp", nullptr, nullptr, zyr_enthalp, 0, 0, 0},
-    {"zyr_tsv", zyr_tsv, nullptr, nullptr, bit(TS) | bit(V), bit(TS), 0},
-};
-constexpr int kNumExports = 19;
+// The catalog's rows as the fuzzer and the thread test use them.
+constexpr Export from_catalog(const zyr_ah_export& e) {
+    namespace cat = zyr::catalog;
+    const cat::Function& f = cat::function(e);
+    const auto keeps = [&](int i) {
+        return cat::is_calculator(e) && cat::given(e, i) == cat::Given::kept ? 1u << e.in[i] : 0u;
+    };
+    return {&e, e.name, f.calc, f.p1, f.p2, e.fail_writes, keeps(0), keeps(1)};
+}
+constexpr int kNumExports = ZYR_AH_EXPORTS;
+constexpr std::array<Export, kNumExports> all_exports() {
+    std::array<Export, kNumExports> a{};
+    for (int i = 0; i < kNumExports; ++i) a[i] = from_catalog(zyr_ah_exports[i]);
+    return a;
+}
+inline constexpr std::array<Export, kNumExports> kExports = all_exports();
 
 // What a call returns: the status of a calculator, or the bits of a double.
 inline std::uint64_t invoke(const Export& e, double a, double b, double c, double* const out[kSlots]) {

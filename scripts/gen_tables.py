@@ -5,7 +5,7 @@
 
 Every value is computed with Python's decimal module at 100 significant
 digits (about 330 bits) and rounded once to the fixed point the C++ code
-reads.  tests/test_soft_math.cpp checks every entry against MPFR again, and
+reads.  tests/fp/test_soft_math.cpp checks every entry against MPFR again, and
 this script checks the ranges that the error bounds in src/fp/*.cpp assume.
 """
 from decimal import Decimal, getcontext

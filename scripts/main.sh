@@ -9,6 +9,6 @@ scripts/deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j"$(nproc)" --target zyr-ah >/dev/null
 if (($#)); then
-  exec ./build/tools/zyr-ah "$@"
+  exec ./build/cli/zyr-ah "$@"
 fi
-./build/tools/zyr-ah tshr 20 0.5
+./build/cli/zyr-ah tshr 20 0.5

@@ -14,15 +14,16 @@
 #include <cstring>
 #include <string>
 
+#include "air/catalog.h"
 #include "zyr_ah.h"
 
 namespace zt {
 
-// A state calculator, and its seven outputs in calling order.
-using Calc = int32_t(ZYR_AH_CALL*)(double, double, double, double*, double*, double*, double*, double*,
-                                   double*, double*);
-enum Slot { TS, TH, TR, HR, OM, V, H };
-constexpr const char* kSlotName[] = {"ts", "th", "tr", "hr", "om", "v", "h"};
+// A state calculator, and its seven outputs in calling order, as the
+// catalog has them.
+using zyr::Calc;
+enum Slot { TS = ZYR_TS, TH = ZYR_TH, TR = ZYR_TR, HR = ZYR_HR, OM = ZYR_OM, V = ZYR_V, H = ZYR_H };
+inline const char* slot_name(int s) { return zyr_ah_quantities[s].symbol; }
 
 // Control words: all exceptions masked, round to nearest, 64- or 53-bit.
 constexpr std::uint16_t kCw64 = 0x037F;
@@ -52,6 +53,30 @@ inline void set_cw(std::uint16_t cw) {
     __asm__ volatile("fnclex\n\tfldcw %0" : : "m"(cw) : "memory");
 }
 #endif
+
+// Precision control: 24-bit when both of its bits are clear.
+constexpr bool is_24_bit(std::uint16_t cw) { return (cw & 0x0300) == 0; }
+
+// A 32-bit build's tests may run on an emulated x87 unit: on a kernel that
+// runs no 32-bit code, binfmt_misc hands i386 programs to qemu-i386
+// (scripts/win32-setup.sh registers it).  Its unit rounds a loaded double
+// to the precision control, which no CPU does (FLD m64 only widens), so
+// under a 24-bit control word every input reaches the library already
+// rounded and the library's own 24-bit results cannot be seen.  The tests
+// that compare those skip there, saying so; in a 64-bit build this is
+// always false, so they can never skip there.
+inline bool emulated_x87_rounds_loads() {
+#if defined(__i386__) && !defined(ZYR_AH_SOFT_X87)
+    volatile double x = 1 + 0x1p-40, y = 0;
+    const std::uint16_t saved = get_cw(), cw24 = 0x007F;
+    __asm__ volatile("fldcw %2\n\tfldl %1\n\tfstpl %0\n\tfldcw %3" : "=m"(y) : "m"(x), "m"(cw24), "m"(saved));
+    return y != x;
+#else
+    return false;
+#endif
+}
+constexpr const char* kEmulatedLoads =
+    "this x87 unit rounds a loaded double to 24 bits (qemu's): the library's 24-bit results cannot be checked here";
 
 // Runs a block under a control word and restores the previous one, also
 // when an assertion inside returns early.

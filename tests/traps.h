@@ -1,5 +1,6 @@
 // Running a block under an x87 control word that may unmask exceptions, and
-// catching the SIGFPE that an unmasked exception raises (Linux, x86-64).
+// catching the SIGFPE that an unmasked exception raises (Linux, x86-64 and
+// i686).
 //
 // The handler records what the kernel reports about the trap and jumps back
 // with siglongjmp; the harness then leaves a clean x87 unit (empty register
@@ -68,11 +69,17 @@ inline void on_sigfpe(int, siginfo_t* si, void* ctx) {
     const auto* uc = static_cast<const ucontext_t*>(ctx);
     trap_seen.trapped = true;
     trap_seen.code = si->si_code;
-    trap_seen.trap_cw = uc->uc_mcontext.fpregs->cwd;
-    trap_seen.trap_sw = uc->uc_mcontext.fpregs->swd;
     // The FPU's last-instruction pointer: the operation that failed, not the
     // later instruction at which the trap was delivered.
+#if defined(__x86_64__)
+    trap_seen.trap_cw = uc->uc_mcontext.fpregs->cwd;
+    trap_seen.trap_sw = uc->uc_mcontext.fpregs->swd;
     trap_seen.failing = reinterpret_cast<const unsigned char*>(uc->uc_mcontext.fpregs->rip);
+#else  // i386: the FNSAVE layout
+    trap_seen.trap_cw = static_cast<std::uint16_t>(uc->uc_mcontext.fpregs->cw);
+    trap_seen.trap_sw = static_cast<std::uint16_t>(uc->uc_mcontext.fpregs->sw);
+    trap_seen.failing = reinterpret_cast<const unsigned char*>(uc->uc_mcontext.fpregs->ipoff);
+#endif
     siglongjmp(trap_env, 1);
 }
 
@@ -110,6 +117,23 @@ Outcome under_cw(std::uint16_t cw, F&& body) {
     using Fn = std::remove_reference_t<F>;
     return detail::run(cw, [](void* p) { (*static_cast<Fn*>(p))(); }, &body);
 }
+
+// The other way an emulated unit (see emulated_x87_rounds_loads) shows:
+// qemu never delivers an unmasked x87 exception, so the tests of traps skip
+// there.  FISTP of a NaN fails (invalid operation), and the FWAIT delivers
+// it.  Always false in a 64-bit build.
+inline bool emulated_x87_without_traps() {
+#if defined(__i386__) && !defined(ZYR_AH_SOFT_X87)
+    const long double nan = __builtin_nanl("");
+    std::int32_t sink = 0;
+    return !under_cw(kCw64 & ~kIE, [&] {
+                __asm__ volatile("fldt %1\n\tfistpl %0\n\tfwait" : "=m"(sink) : "m"(nan));
+            }).trapped;
+#else
+    return false;
+#endif
+}
+constexpr const char* kEmulatedTraps = "this x87 unit delivers no unmasked exception (qemu's)";
 
 // Classifies the x87 instruction at p, for checking where a trap arose.
 // A REX prefix (memory operand addressed through r8-r15) is skipped.

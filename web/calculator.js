@@ -1,14 +1,23 @@
-// The calculator page: the zyr_ah library with zyr-ah's own code for units,
-// checks, numbers and the chart, compiled to WebAssembly (zyr_ah.wasm.js
-// holds the module), and this script around it: the form, the table of
-// states, the address that holds both.  Nothing here computes a property:
-// every number on the page comes from the module as text.
+// The calculator page: the zyr_ah library with its application layer (the
+// units, checks, verdicts and their words, numbers and the chart that the
+// tool and the Python package share), compiled to WebAssembly
+// (zyr_ah.wasm.js holds the module), and this script around it: the form,
+// the table of states, the address that holds both.  Nothing here computes
+// a property or decides a verdict: every state comes from the layer's C
+// interface (app/zyr_app.h), every number and message from the module as
+// text.
 'use strict';
 (() => {
   const $ = (id) => document.getElementById(id);
   const UNIT_FLAGS = { ip: 1, grains: 2, inhg: 4 };
   const OPTION_FLAGS = { more: 1, strict: 2, digits: 4 };
-  const FIELDS = ['a', 'b', 'p', 'pair'];
+  const FIELDS = ['a', 'b', 'p', 'pair', 'state'];
+  // The C interface's quantities and layout (app/zyr_app.h), as the
+  // module's memory holds them (little-endian, int32 and double).
+  const C = {
+    P: 7, ALTITUDE: 19, STATE_COLUMNS: [0, 1, 2, 3, 4, 5, 6, 7, 8, 16, 17, 18],
+    VALUES: 12, OPTIONS: 24, FINDING: 56, FINDINGS_AT: 16, FINDINGS: 16, GIVEN: 0, STRICT: 1,
+  };
 
   // ---- The module ----------------------------------------------------------
 
@@ -52,9 +61,32 @@
       this.w = exports;
       this.encoder = new TextEncoder();
       this.decoder = new TextDecoder();
+      this.size = 1024;
+      this.buffer = exports.zyr_web_alloc(this.size);
+      this.verdict = exports.zyr_web_alloc(C.FINDINGS_AT + C.FINDINGS * C.FINDING);
+      this.values = exports.zyr_web_alloc(8 * C.VALUES);
+      this.options = exports.zyr_web_alloc(C.OPTIONS);
+      this.number = exports.zyr_web_alloc(8);
+      this.infos = new Map();
     }
 
-    // Calls f with each text as (pointer, length) in the module's memory.
+    // The module's memory now (it may have grown since the last call).
+    view() { return new DataView(this.w.memory.buffer); }
+
+    // A text the module writes into our buffer: f(...args, buffer, size)
+    // gives its whole length, and is called again with room for it.
+    text(f, ...args) {
+      let n = f(...args, this.buffer, this.size);
+      if (n >= this.size) {
+        this.w.zyr_web_free(this.buffer);
+        this.size = n + 1;
+        this.buffer = this.w.zyr_web_alloc(this.size);
+        n = f(...args, this.buffer, this.size);
+      }
+      return this.decoder.decode(new Uint8Array(this.w.memory.buffer, this.buffer, n));
+    }
+
+    // Calls f with texts as (pointer, length) pairs in the module's memory.
     pass(f, texts, build) {
       const held = texts.map((t) => {
         const bytes = this.encoder.encode(t);
@@ -74,14 +106,101 @@
       return JSON.parse(this.decoder.decode(new Uint8Array(this.w.memory.buffer, at, this.w.zyr_web_result_size())));
     }
 
-    info(units) { return this.call(this.w.zyr_web_info, [], () => [units]); }
+    // A field's text as a number: {value}, or {problem: "is not a number"}.
+    parse(text) {
+      const problem = this.pass(this.w.zyr_app_parse, [text], ([t]) => [...t, this.number]);
+      return problem ? { problem: this.text(this.w.zyr_app_parse_problem, problem) }
+        : { value: this.view().getFloat64(this.number, true) };
+    }
+    quote(text) { return this.pass((at, n) => this.text(this.w.zyr_app_quote, at, n), [text], ([t]) => t); }
+    format(x, digits) { return this.text(this.w.zyr_app_format, x, digits); }
+    convert(q, x, from, to) { return this.w.zyr_app_convert(q, x, from, to); }
+
+    // The names and units the page shows, in the units of the flags: the
+    // pairs with their inputs, the columns of a state, the pressure's and the
+    // altitude's units; the module's version and whether it computes at 53 bits.
+    info(units) {
+      if (!this.infos.has(units)) {
+        const w = this.w;
+        const quantity = (q) => ({ q, sym: this.text(w.zyr_app_quantity_symbol, q),
+          name: this.text(w.zyr_app_quantity_name, q), unit: this.text(w.zyr_app_quantity_unit, q, units) });
+        const pairs = [];
+        for (let i = 0; i < w.zyr_app_pairs(); i++) {
+          const ordinal = w.zyr_app_pair(i);
+          pairs.push({ name: this.text(w.zyr_app_pair_name, ordinal), ordinal,
+            in: [0, 1].map((k) => quantity(w.zyr_app_pair_input(ordinal, k))) });
+        }
+        const module = this.call(w.zyr_web_info, [], () => []);
+        this.infos.set(units, { ...module, pairs, columns: C.STATE_COLUMNS.map(quantity),
+          pressure_unit: quantity(C.P).unit, altitude_unit: quantity(C.ALTITUDE).unit });
+      }
+      return this.infos.get(units);
+    }
     setPrecision(bits) { return this.w.zyr_web_set_precision(bits) !== 0; }
 
     // The state of a request {pair, a, b, pmode, p, units} shown in the units
-    // `out` with the options' flags.
+    // `out` with the options' flags:
+    // {status: the verdict's kind, or "unread" (a field is not a value),
+    //  shown: whether it has numbers,
+    //  messages: [{at: "a" | "b" | "p" | "pair" | "state", kind: "error" | "warning", text, code}],
+    //  inputs: [a, b, p or altitude as text in out, or null where unread],
+    //  p: the pressure in Pa, p_text in out, altitude: m, where read,
+    //  columns: [{sym, text, csv}], state: [ts, th, tr, hr, om, v, h] in SI, where shown}
     state(r, out, options) {
-      return this.call(this.w.zyr_web_state, [r.a, r.b, r.p], ([a, b, p]) => [
-        pairIndex(r.pair), ...a, ...b, r.pmode === 'altitude' ? 1 : 0, ...p, r.units, out, options]);
+      const w = this.w, info = this.info(out), pair = info.pairs[pairIndex(r.pair)];
+      const all = (options & OPTION_FLAGS.digits) !== 0, digits = all ? 17 : 6;
+      const altitude = r.pmode === 'altitude';
+      const quantities = [pair.in[0].q, pair.in[1].q, altitude ? C.ALTITUDE : C.P];
+      const syms = [pair.in[0].sym, pair.in[1].sym, altitude ? 'altitude' : 'p'];
+      const messages = [], v = [];
+      const read = [r.a, r.b, r.p].map((text, i) => {
+        if (text === '') {
+          messages.push({ at: FIELDS[i], kind: 'error', text: `missing value for ${syms[i]}` });
+          return false;
+        }
+        const got = this.parse(text);
+        if (got.problem) messages.push({ at: FIELDS[i], kind: 'error', text: `${syms[i]} ${got.problem}: ${this.quote(text)}` });
+        v[i] = got.value;
+        return !got.problem;
+      });
+      const answer = { status: 'unread', shown: false, messages,
+        inputs: read.map((ok, i) => (ok ? this.format(this.convert(quantities[i], v[i], r.units, out), digits) : null)) };
+      if (read[2]) {
+        // The pressure in Pa as the layer forms it from what was given.
+        const z = altitude ? this.convert(C.ALTITUDE, v[2], r.units, 0) : null;
+        answer.p = altitude ? w.zyr_app_standard_pressure(z, 0) : this.convert(C.P, v[2], r.units, 0);
+        answer.p_text = this.format(this.convert(C.P, answer.p, 0, out), digits);
+        if (altitude) answer.altitude = z;
+      }
+      if (!read.every(Boolean)) return answer;
+
+      const strict = (options & OPTION_FLAGS.strict) !== 0, more = (options & OPTION_FLAGS.more) !== 0;
+      const o = this.view();
+      [r.units, out, strict ? C.STRICT : 0, altitude ? 1 : 0, more ? 1 : 0, 0]
+        .forEach((x, k) => o.setInt32(this.options + 4 * k, x, true));
+      answer.shown = w.zyr_app_state(pair.ordinal, v[0], v[1], v[2], this.options, this.values, this.verdict) !== 0;
+      const d = this.view();
+      answer.status = this.text(w.zyr_app_kind_name, d.getInt32(this.verdict, true));
+      for (let i = 0; i < d.getInt32(this.verdict + 4, true); i++) {
+        const f = this.verdict + C.FINDINGS_AT + i * C.FINDING;
+        const code = this.text(w.zyr_app_code_name, d.getInt32(f, true));
+        const quantity = d.getInt32(f + 4, true), given = d.getInt32(f + 12, true) === C.GIVEN;
+        const kind = this.text(w.zyr_app_kind_name, w.zyr_app_code_kind(d.getInt32(f, true)));
+        // Beside the field of the value it is about; the library's failure
+        // with the pair; the rest with the state.
+        const at = code === 'library_failed' ? 'pair'
+          : given && quantity === quantities[0] ? 'a' : given && quantity === quantities[1] ? 'b'
+            : given && (quantity === C.P || quantity === C.ALTITUDE) ? 'p' : 'state';
+        messages.push({ at, kind: kind === 'suspicious' && !strict ? 'warning' : 'error', code,
+          text: this.text(w.zyr_app_word, this.verdict, i, out) });
+      }
+      if (answer.shown) {
+        const values = [...Array(more ? C.VALUES : 7).keys()].map((i) => d.getFloat64(this.values + 8 * i, true));
+        answer.columns = values.map((x, i) => ({ sym: info.columns[i].sym, text: this.format(x, digits),
+          csv: this.format(x, all ? 17 : 0) }));
+        answer.state = values.slice(0, 7).map((x, i) => this.convert(C.STATE_COLUMNS[i], x, out, 0));
+      }
+      return answer;
     }
 
     // The chart at pressure p (Pa) with marks [{label, ts, om, p}].
@@ -147,12 +266,15 @@
 
   // ---- The form's state ----------------------------------------------------
 
+  // Each field's messages beside it, a finding of the verdict each in an
+  // element of its own that names its code; the state's below the form.
   function showMessages(answer) {
-    for (const at of FIELDS) {
+    $('result').dataset.verdict = answer ? answer.status : '';
+    for (const at of FIELDS.slice(0, 4)) {
       const mine = answer ? answer.messages.filter((m) => m.at === at) : [];
       const span = $(`${at}-msg`);
       const error = mine.some((m) => m.kind === 'error');
-      span.textContent = mine.map((m) => (m.kind === 'warning' ? `Warning: ${m.text}` : m.text)).join('; ');
+      span.replaceChildren(...message(mine));
       span.className = `msg ${error ? 'error' : mine.length ? 'warning' : ''}`;
       const input = $(at);
       if (error) input.setAttribute('aria-invalid', 'true');
@@ -160,19 +282,43 @@
     }
   }
 
+  // Messages as nodes, "; " between them: a warning says so.
+  function message(list, prefix = '') {
+    const nodes = prefix ? [prefix] : [];
+    list.forEach((m, i) => {
+      if (i) nodes.push('; ');
+      if (m.kind === 'warning') nodes.push('Warning: ');
+      const span = document.createElement('span');
+      span.textContent = m.text;
+      if (m.code) {
+        span.className = 'finding';
+        span.dataset.code = m.code;
+      }
+      nodes.push(span);
+    });
+    return nodes;
+  }
+
+  // The state's numbers, or why there are none: every error, those beside
+  // the fields too, and the state's own findings.
   function showState(answer, why) {
     const body = $('properties').tBodies[0];
     body.replaceChildren();
-    $('properties').hidden = !answer || answer.status !== 'ok';
+    $('properties').hidden = !answer || !answer.shown;
     const msg = $('state-msg');
-    if (!answer || answer.status !== 'ok') {
-      const errors = answer ? answer.messages.filter((m) => m.kind === 'error').map((m) => m.text) : [];
-      msg.textContent = `No state: ${why || errors.join('; ') || 'the values above are incomplete'}.`;
+    if (!answer || !answer.shown) {
+      // Why: every error (those beside the fields again, without their
+      // codes), then the state's own warnings.
+      const messages = answer ? answer.messages : [];
+      const errors = messages.filter((m) => m.kind === 'error').map((m) => (m.at === 'state' ? m : { ...m, code: null }));
+      const warnings = messages.filter((m) => m.kind === 'warning' && m.at === 'state');
+      if (why || !errors.length) msg.replaceChildren(`No state: ${why || 'the values above are incomplete'}.`);
+      else msg.replaceChildren(...message([...errors, ...warnings], 'No state: '), '.');
       msg.className = 'msg error';
       return;
     }
-    const notes = answer.messages.filter((m) => m.at === 'state').map((m) => `Warning: ${m.text}`);
-    msg.textContent = notes.join('; ');
+    const notes = answer.messages.filter((m) => m.at === 'state');
+    msg.replaceChildren(...message(notes));
     msg.className = `msg ${notes.length ? 'warning' : ''}`;
     answer.columns.forEach((c, i) => {
       const tr = body.insertRow();
@@ -232,13 +378,13 @@
       tr.insertCell().textContent = `${r.pair} ${pair.in[0].sym} = ${r.a} ${rowPair.in[0].unit}, ` +
         `${pair.in[1].sym} = ${r.b} ${rowPair.in[1].unit}, ` +
         (r.pmode === 'altitude' ? `at ${r.p} ${rowInfo.altitude_unit}` : `p = ${r.p} ${rowInfo.pressure_unit}`);
-      const ok = answer && answer.status === 'ok';
+      const ok = answer && answer.shown;
       for (let k = 0; k < columns.length; k++) {
         const td = tr.insertCell();
         td.className = 'num';
         td.textContent = ok ? answer.columns[k].text : '';
       }
-      const status = answer ? answer.status : 'fail';
+      const status = answer ? answer.status : 'unread';
       const notes = answer ? answer.messages.map((m) => m.text) : ['not computed at 53 bits in this build'];
       tr.insertCell().textContent = status + (notes.length ? `: ${notes.join('; ')}` : '');
       const remove = document.createElement('button');
@@ -262,8 +408,8 @@
   function addRow(event) {
     event.preventDefault();
     compute();
-    if (!last || last.status !== 'ok') {
-      $('state-msg').textContent = `Not added: ${$('state-msg').textContent}`;
+    if (!last || !last.shown) {
+      $('state-msg').prepend('Not added: ');
       return;
     }
     rows.push(request());
@@ -312,9 +458,9 @@
     } else {
       const marks = [];
       rowAnswers.forEach((a, i) => {
-        if (a && a.status === 'ok') marks.push({ label: String(i + 1), ts: num(a.state[0]), om: num(a.state[4]), p: num(a.p) });
+        if (a && a.shown) marks.push({ label: String(i + 1), ts: num(a.state[0]), om: num(a.state[4]), p: num(a.p) });
       });
-      if (last.status === 'ok') marks.push({ label: '', ts: num(last.state[0]), om: num(last.state[4]), p: num(last.p) });
+      if (last.shown) marks.push({ label: '', ts: num(last.state[0]), om: num(last.state[4]), p: num(last.p) });
       const chart = lib.chart(shownUnits, num(last.p), last.altitude === undefined ? null : num(last.altitude), marks);
       $('chart').innerHTML = chart.svg.replace(/^<\?xml[^>]*>\s*/, '');
       const svg = $('chart').querySelector('svg');
@@ -323,7 +469,7 @@
         svg.setAttribute('aria-label', `${svg.querySelector('title').textContent}, with the state above` +
           (marks.length > 1 ? ' and the numbered states of the table' : ''));
         for (const n of chart.notes) note(`Not drawn: ${n}.`);
-        if (last.status !== 'ok') note('The state above is not drawn: it has no numbers.');
+        if (!last.shown) note('The state above is not drawn: it has no numbers.');
       } else {
         for (const n of chart.notes) note(`${capital(n)}.`, 'error');
       }
@@ -390,7 +536,7 @@
   // Another pair: its two values from the state shown, where there is one.
   function changePair() {
     label();
-    const state = last && last.status === 'ok' ? last.columns : null;
+    const state = last && last.shown ? last.columns : null;
     const pair = info.pairs[pairIndex($('pair').value)];
     ['a', 'b'].forEach((id, i) => {
       const c = state && state.find((col) => col.sym === pair.in[i].sym);

@@ -6,26 +6,9 @@
 
 #include <stdint.h>
 
-/* Shapes of the exports: double f(double), double f(double, double), and
- * int32_t f(double, double, double, double *[7]) for the state calculators. */
-enum zyr_kind { ZYR_D1, ZYR_D2, ZYR_STATE };
-
-struct zyr_export {
-  const char *name;
-  unsigned ordinal;
-  enum zyr_kind kind;
-};
-
-/* Sorted by ordinal. */
-static const struct zyr_export zyr_exports[19] = {
-  {"zyr_tshr", 1, ZYR_STATE},  {"zyr_tstr", 2, ZYR_STATE},   {"zyr_tsth", 3, ZYR_STATE},
-  {"zyr_tsom", 4, ZYR_STATE},  {"zyr_tsh", 5, ZYR_STATE},    {"zyr_hrom", 6, ZYR_STATE},
-  {"zyr_hrh", 7, ZYR_STATE},   {"zyr_hrtr", 8, ZYR_STATE},   {"zyr_hrth", 9, ZYR_STATE},
-  {"zyr_omh", 10, ZYR_STATE},  {"zyr_omth", 11, ZYR_STATE},  {"zyr_htr", 12, ZYR_STATE},
-  {"zyr_hth", 13, ZYR_STATE},  {"zyr_trth", 14, ZYR_STATE},  {"zyr_psat", 15, ZYR_D1},
-  {"zyr_tsat", 16, ZYR_D1},    {"zyr_humspe", 17, ZYR_D2},   {"zyr_enthalp", 18, ZYR_D2},
-  {"zyr_tsv", 19, ZYR_STATE},
-};
+/* The export table (names, ordinals, call shapes: ZYR_D1, ZYR_D2,
+ * ZYR_STATE) is the library's catalog, zyr_ah_exports, sorted by ordinal. */
+#include "air/catalog.h"
 
 /* Control words the cases run under: 64-bit and 53-bit precision, and 64-bit
  * rounding down, all exceptions masked. */

@@ -14,8 +14,6 @@
 
 typedef double (*d1_fn)(double);
 typedef double (*d2_fn)(double, double);
-typedef int32_t (*state_fn)(double, double, double, double *, double *, double *, double *,
-                            double *, double *, double *);
 
 static void set_cw(uint16_t cw) { __asm__ volatile("fnclex\n\tfldcw %0" : : "m"(cw) : "memory"); }
 
@@ -44,7 +42,7 @@ int main(int argc, char **argv) {
   fprintf(f, "static const struct zyr_result zyr_expected[ZYR_NCASES][ZYR_NCW] = {\n");
   for (size_t i = 0; i < ZYR_NCASES; i++) {
     const struct zyr_case *c = &zyr_cases[i];
-    const struct zyr_export *e = &zyr_exports[c->ordinal - 1];
+    const struct zyr_ah_export *e = &zyr_ah_exports[c->ordinal - 1];
     void *fn = dlsym(lib, e->name);
     if (!fn) {
       fprintf(stderr, "host_expect: %s missing\n", e->name);
@@ -56,11 +54,11 @@ int main(int argc, char **argv) {
       double o[7];
       for (int j = 0; j < 7; j++) memcpy(&o[j], &(uint64_t){ZYR_UNTOUCHED}, 8);
       set_cw(zyr_case_cws[k]);
-      switch (e->kind) {
+      switch (e->shape) {
         case ZYR_D1: o[0] = ((d1_fn)fn)(c->a); break;
         case ZYR_D2: o[0] = ((d2_fn)fn)(c->a, c->b); break;
         case ZYR_STATE:
-          r.status = ((state_fn)fn)(c->a, c->b, c->p, &o[0], &o[1], &o[2], &o[3], &o[4], &o[5], &o[6]);
+          r.status = ((zyr_ah_calc)fn)(c->a, c->b, c->p, &o[0], &o[1], &o[2], &o[3], &o[4], &o[5], &o[6]);
           break;
       }
       set_cw(0x037F);

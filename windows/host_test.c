@@ -233,12 +233,12 @@ static FARPROC by_ordinal[20];
  * in *outs) or stores the double result in *result. */
 static int32_t call(unsigned ordinal, uint16_t cw, double a, double b, double p, double *outs[7],
                     double *result) {
-  const struct zyr_export *e = &zyr_exports[ordinal - 1];
+  const struct zyr_ah_export *e = &zyr_ah_exports[ordinal - 1];
   static const unsigned arg_bytes[] = {[ZYR_D1] = 8, [ZYR_D2] = 16, [ZYR_STATE] = 52};
   nargs = 0;
   arg_double(a);
-  if (e->kind != ZYR_D1) arg_double(b);
-  if (e->kind == ZYR_STATE) {
+  if (e->shape != ZYR_D1) arg_double(b);
+  if (e->shape == ZYR_STATE) {
     arg_double(p);
     for (int i = 0; i < 7; i++) arg_ptr(outs[i]);
   }
@@ -255,8 +255,8 @@ static int32_t call(unsigned ordinal, uint16_t cw, double a, double b, double p,
   int64_t moved = (int64_t)(g_probe.sp_after - g_probe.sp_before);
 #if defined(__i386__)
   moved = (int32_t)(uint32_t)moved;
-  CHECK(moved == arg_bytes[e->kind], "%s: stack pointer moved by %lld, not %u", n, (long long)moved,
-        arg_bytes[e->kind]);
+  CHECK(moved == arg_bytes[e->shape], "%s: stack pointer moved by %lld, not %u", n, (long long)moved,
+        arg_bytes[e->shape]);
 #else
   (void)arg_bytes;
   CHECK(moved == 0, "%s: stack pointer moved by %lld", n, (long long)moved);
@@ -271,7 +271,7 @@ static int32_t call(unsigned ordinal, uint16_t cw, double a, double b, double p,
   CHECK(x87_depth(g_probe.env_before) == 0, "%s: x87 stack not empty at the call", n);
 
   int depth = x87_depth(g_probe.env_after);
-  if (e->kind == ZYR_STATE) {
+  if (e->shape == ZYR_STATE) {
     CHECK(depth == 0, "%s: %d x87 registers in use after the call", n, depth);
     uint32_t st = (uint32_t)g_probe.ax;
     CHECK(st == 0xFFFFFFFFu || st == 0, "%s: status %08X is neither -1 nor 0", n, st);
@@ -316,7 +316,7 @@ static void check_image(void) {
   for (DWORD i = 0; i < ed->NumberOfNames && i < 19; i++) {
     const char *name = (const char *)base + names[i];
     unsigned ord = ords[i] + ed->Base;
-    CHECK(ord >= 1 && ord <= 19 && !strcmp(name, zyr_exports[ord - 1].name),
+    CHECK(ord >= 1 && ord <= 19 && !strcmp(name, zyr_ah_exports[ord - 1].name),
           "export name %s has ordinal %u", name, ord);
   }
   /* Only what every Windows has: no compiler run-time DLLs. */
@@ -398,7 +398,7 @@ static void check_failures(void) {
   for (size_t i = 0; i < sizeof fails / sizeof *fails; i++) {
     double o[7], *po[7];
     for (int j = 0; j < 7; j++) o[j] = -777.25, po[j] = &o[j];
-    const char *n = zyr_exports[fails[i].ordinal - 1].name;
+    const char *n = zyr_ah_exports[fails[i].ordinal - 1].name;
     int32_t st = call(fails[i].ordinal, 0x037F, fails[i].a, fails[i].b, 101325, po, NULL);
     CHECK(st == 0, "%s(%g, %g) returned %d, not 0", n, fails[i].a, fails[i].b, st);
     for (int j = 0; j < 7; j++)
@@ -421,13 +421,13 @@ static void check_table(void) {
   int mismatched = 0;
   for (size_t i = 0; i < ZYR_NCASES; i++) {
     const struct zyr_case *c = &zyr_cases[i];
-    const struct zyr_export *e = &zyr_exports[c->ordinal - 1];
+    const struct zyr_ah_export *e = &zyr_ah_exports[c->ordinal - 1];
     for (int k = 0; k < ZYR_NCW; k++) {
       const struct zyr_result *want = &zyr_expected[i][k];
       double o[7], *po[7], r = 0;
       for (int j = 0; j < 7; j++) memcpy(&o[j], &(uint64_t){ZYR_UNTOUCHED}, 8), po[j] = &o[j];
       int32_t st = call(c->ordinal, zyr_case_cws[k], c->a, c->b, c->p, po, &r);
-      if (e->kind != ZYR_STATE) o[0] = r;
+      if (e->shape != ZYR_STATE) o[0] = r;
       int same = st == want->status;
       for (int j = 0; j < 7; j++) same &= bits(o[j]) == want->out[j];
       CHECK(same, "%s(%.17g, %.17g, %.17g) under %04X differs from the Linux build", e->name, c->a, c->b,
@@ -472,11 +472,11 @@ int main(int argc, char **argv) {
   CHECK((sw_before_load & 0x04) && !(sw_after_load & 0x3F), "exception flags %02X before loading, %02X after",
         sw_before_load & 0x3F, sw_after_load & 0x3F);
   for (int i = 0; i < 19; i++) {
-    FARPROC a = GetProcAddress(dll, zyr_exports[i].name);
-    FARPROC b = GetProcAddress(dll, MAKEINTRESOURCEA(zyr_exports[i].ordinal));
-    CHECK(a && a == b, "%s: by name %p, by ordinal %u %p", zyr_exports[i].name, (void *)a,
-          zyr_exports[i].ordinal, (void *)b);
-    by_ordinal[zyr_exports[i].ordinal] = b;
+    FARPROC a = GetProcAddress(dll, zyr_ah_exports[i].name);
+    FARPROC b = GetProcAddress(dll, MAKEINTRESOURCEA(zyr_ah_exports[i].ordinal));
+    CHECK(a && a == b, "%s: by name %p, by ordinal %u %p", zyr_ah_exports[i].name, (void *)a,
+          zyr_ah_exports[i].ordinal, (void *)b);
+    by_ordinal[zyr_ah_exports[i].ordinal] = b;
   }
   if (failures) return 1;
   check_image();

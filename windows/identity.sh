@@ -6,10 +6,12 @@
 #
 # BUILD is a Linux build directory with the Windows builds in it (what
 # scripts/test.sh makes).  SIZE: each calculator, zyr_humspe and zyr_enthalp
-# run SIZE calls, zyr_psat and zyr_tsat 10 SIZE, each under 64- and 53-bit
-# precision (default 10000; the full run is 100000).  Exit 0 when every call
-# gives the same bits, 1 when some differ (the first of each export and
-# control word then printed from both sides), 77 when Wine is not set up.
+# run SIZE calls, zyr_psat and zyr_tsat 10 SIZE, under 037F and 027F, and a
+# tenth of that under each of the ten other precision and rounding settings
+# (default 10000; the full run is 100000).  32-bit Wine under qemu skips the
+# 24-bit settings (see windows/identity.c).  Exit 0 when every call gives the
+# same bits, 1 when some differ (the first of each export and control word
+# then printed from both sides), 77 when Wine is not set up.
 set -uo pipefail
 bits=$1
 build=$(cd "$2" && pwd) || exit 2
@@ -17,7 +19,7 @@ size=${3:-10000}
 here=$(cd "$(dirname "$0")/.." && pwd)
 win=$build/windows/win$bits
 work=$build/windows/identity-win$bits
-for f in "$build/libzyr_ah.so" "$build/windows/zyr-ah-identity" "$win/zyr-ah-identity.exe"; do
+for f in "$build/libzyr_ah.so" "$build/tests/identity/zyr-ah-identity" "$win/zyr-ah-identity.exe"; do
   [[ -e $f ]] || { echo "identity: $f is missing (build first)"; exit 2; }
 done
 mkdir -p "$work" && cd "$work" || exit 2
@@ -31,7 +33,7 @@ rc=$?
 ((rc == 0)) || exit "$rc"   # 77: skipped
 
 echo "== Linux: libzyr_ah.so, compared call for call"
-"$build/windows/zyr-ah-identity" "$build/libzyr_ah.so" --against digests.bin | tee compare.log
+"$build/tests/identity/zyr-ah-identity" "$build/libzyr_ah.so" --against digests.bin | tee compare.log
 rc=${PIPESTATUS[0]}
 if ((rc == 1)); then
   read -ra calls < <(sed -n 's/^show: //p' compare.log)

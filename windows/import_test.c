@@ -45,9 +45,9 @@ int main(void) {
       }
       const char *name = (const char *)((const IMAGE_IMPORT_BY_NAME *)(base + names->u1.AddressOfData))->Name;
       int i = 0;
-      while (i < 19 && strcmp(name, zyr_exports[i].name)) i++;
+      while (i < 19 && strcmp(name, zyr_ah_exports[i].name)) i++;
       FARPROC at = (FARPROC)(uintptr_t)bound->u1.Function;
-      if (i == 19 || at != GetProcAddress(dll, MAKEINTRESOURCEA(zyr_exports[i].ordinal))) {
+      if (i == 19 || at != GetProcAddress(dll, MAKEINTRESOURCEA(zyr_ah_exports[i].ordinal))) {
         printf("FAIL: import %s bound to %p\n", name, (void *)at);
         failed++;
       } else {
@@ -57,7 +57,7 @@ int main(void) {
   }
   for (int i = 0; i < 19; i++)
     if (found[i] != 1) {
-      printf("FAIL: %s imported %d times\n", zyr_exports[i].name, found[i]);
+      printf("FAIL: %s imported %d times\n", zyr_ah_exports[i].name, found[i]);
       failed++;
     }
   /* mingw start-up leaves 64-bit precision in force before main */

@@ -1,6 +1,7 @@
 """Throughput of zyr_ah.tshr over random states: one worker against the
-library's own C loop over the same states (bench/loop_tshr.cpp), the scaling
-with workers, and the scalar ctypes path (examples/python/zyr_ah_ctypes.py).
+library's own C loop over the same states (bench/loop_tshr.cpp), the checks'
+cost (check=False against the default), the scaling with workers, and the
+scalar ctypes path (examples/python/zyr_ah_ctypes.py).
 
 The contenders run interleaved, repetition after repetition, so that other
 load on a shared machine slows them alike; ratios are taken within each
@@ -62,17 +63,22 @@ def main():
     import zyr_ah_ctypes
 
     # The package and the ctypes path agree before they are timed.
-    s = zyr_ah.tshr(ts[:1000], hr[:1000])
+    s = zyr_ah.tshr(ts[:1000], hr[:1000], check=False)
     one = zyr_ah_ctypes.tshr(ts[999], hr[999])
     assert s.th[999] == one.th and s.h[999] == one.h
+    kinds = {}
+    for v in zyr_ah.tshr(ts, hr).verdict:
+        kinds[v.kind] = kinds.get(v.kind, 0) + 1
 
     print(f"zyr_ah.tshr, {args.states} random states (ts -20..50 °C, hr 0.02..1, 101325 Pa); "
           f"{os.cpu_count()} cores, load average {os.getloadavg()[0]:.1f} at the start")
-    print("wall-clock seconds; 'cpu/1': CPU seconds of N workers over those of one")
-    print("rep  C loop  1 worker  " + "".join(f"{w:>2} workers (cpu/1)  " for w in workers) + "ctypes*")
+    print("verdicts: " + ", ".join(f"{n} {k}" for k, n in sorted(kinds.items())))
+    print("wall-clock seconds; 'cpu/1': CPU seconds of N workers over those of one; unchecked: check=False")
+    print("rep  C loop  1 worker  unchecked  " + "".join(f"{w:>2} workers (cpu/1)  " for w in workers) + "ctypes*")
     cores = os.sched_getaffinity(0)
     single = {max(cores)} if args.pin else cores
     one_vs_c, speedup, cpu_ratio, ctypes_vs_one = [], {w: [] for w in workers}, {w: [] for w in workers}, []
+    checked_vs_raw = []
     try:
         for rep in range(args.repeats):
             os.sched_setaffinity(0, single)  # the C loop's process inherits it
@@ -82,11 +88,13 @@ def main():
             c = c_loop(build / "bench" / "zyr-ah-loop-tshr", f.name)
             if not rep % 2:
                 py1 = timed(lambda: zyr_ah.tshr(ts, hr))
+            raw = timed(lambda: zyr_ah.tshr(ts, hr, check=False))
             k = args.ctypes_states
             ct = timed(lambda: [zyr_ah_ctypes.tshr(a, b) for a, b in zip(ts[:k].tolist(), hr[:k].tolist())])[0]
             ct *= args.states / k
             os.sched_setaffinity(0, cores)
-            line = f"{rep + 1:>3} {c:7.3f} {py1[0]:9.3f}  "
+            line = f"{rep + 1:>3} {c:7.3f} {py1[0]:9.3f} {raw[0]:10.3f}  "
+            checked_vs_raw.append(py1[1] / raw[1])
             for w in workers:
                 wall, cpu = timed(lambda: zyr_ah.tshr(ts, hr, workers=w))
                 speedup[w].append(py1[0] / wall)
@@ -100,6 +108,8 @@ def main():
     med = statistics.median
     print(f"medians over {args.repeats} repetitions:")
     print(f"  one worker / C loop: {med(one_vs_c):.3f} (from {min(one_vs_c):.3f} to {max(one_vs_c):.3f})")
+    print(f"  checked / unchecked, CPU time: {med(checked_vs_raw):.3f} "
+          f"(from {min(checked_vs_raw):.3f} to {max(checked_vs_raw):.3f})")
     for w in workers:
         print(f"  {w} workers: {med(speedup[w]):.2f} times one worker's speed, "
               f"{med(cpu_ratio[w]):.2f} times its CPU time")

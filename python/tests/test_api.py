@@ -47,16 +47,30 @@ def test_the_stub_declares_every_public_function_as_it_is():
 
 
 def test_the_state_fields_are_the_cores_outputs_in_order():
-    assert zyr_ah.State._fields == zyr_ah._core.SYMBOLS + ("status",)
+    assert zyr_ah.State._fields == zyr_ah._core.SYMBOLS + ("status", "verdict")
     assert set(zyr_ah.CALCULATORS) == {a + b for a, b in zyr_ah.CALCULATORS.values()}
+
+
+def test_the_stub_declares_the_catalogs_calculators():
+    # The calculators, their names and the two inputs of each, in the
+    # library's catalog (zyr_ah._core.CALCULATORS), the package and the stub.
+    stub = stub_functions()
+    catalog = {name: row[0] for name, row in zyr_ah._core.CALCULATORS.items()}
+    assert list(zyr_ah.CALCULATORS.items()) == list(catalog.items())
+    assert len(catalog) == 15
+    for name, (a, b) in catalog.items():
+        assert [p[0] for p in stub[name][:3]] == [a, b, "p"], name
+    assert {n for n, params in stub.items() if [x[0] for x in params[2:3]] == ["p"]} == set(catalog)
 
 
 @pytest.mark.parametrize("name", sorted(zyr_ah.CALCULATORS))
 def test_help_gives_the_call_the_units_and_the_options(name):
     a, b = zyr_ah.CALCULATORS[name]
     text = pydoc.render_doc(getattr(zyr_ah, name), renderer=pydoc.plaintext)
-    assert f"{name}({a}, {b}, p=None, *, pressure=None, altitude=None, errors='nan', units='SI'" in text
-    for needle in (f"{a} : ", f"{b} : ", "°C", "°F", "Pa", "psia", "altitude", "State(ts, th, tr, hr, om, v, h, status)",
+    assert (f"{name}({a}, {b}, p=None, *, pressure=None, altitude=None, errors='nan', check=True, strict=False, "
+            "units='SI'") in text
+    for needle in (f"{a} : ", f"{b} : ", "°C", "°F", "Pa", "psia", "altitude",
+                   "State(ts, th, tr, hr, om, v, h, status, verdict)", "check : ", "strict : ",
                    "precision", "rounding", "workers", ">>> s = zyr_ah." + name):
         assert needle in text, needle
 

@@ -52,9 +52,10 @@ def test_every_function_equals_the_library_under_that_word(ref, rng, precision, 
     for name, (a, b) in zyr_ah.CALCULATORS.items():
         with control_word(word(precision, rounding)):
             want = ref.states(name, air[a], air[b], p)
-        got = getattr(zyr_ah, name)(air[a], air[b], p, precision=precision, rounding=rounding, workers=3)
+        got = getattr(zyr_ah, name)(air[a], air[b], p, precision=precision, rounding=rounding, workers=3,
+                                    check=False)
         assert_states_match(got, *want, f"{name} precision={precision} rounding={rounding}")
-        changed += int((got.th != getattr(zyr_ah, name)(air[a], air[b], p).th).sum())
+        changed += int((got.th != getattr(zyr_ah, name)(air[a], air[b], p, check=False).th).sum())
     for name, args in (("psat", (air["ts"],)), ("tsat", (p * air["om"],)), ("humspe", (air["hr"] * 3000, p)),
                        ("enthalp", (air["ts"], air["om"]))):
         with control_word(word(precision, rounding)):
@@ -69,16 +70,16 @@ def test_by_default_every_worker_runs_under_the_calling_threads_word(ref, rng):
     for cw in (CW53, CW64 | RC["up"]):
         with control_word(cw):
             want = ref.states("hrh", air["hr"], air["h"], p)
-            got = zyr_ah.hrh(air["hr"], air["h"], p, workers=4)
+            got = zyr_ah.hrh(air["hr"], air["h"], p, workers=4, check=False)
         assert_states_match(got, *want, f"hrh under {cw:#06x}")
-        assert (got.ts != zyr_ah.hrh(air["hr"], air["h"], p, workers=4).ts).any()
+        assert (got.ts != zyr_ah.hrh(air["hr"], air["h"], p, workers=4, check=False).ts).any()
 
 
 @pytest.mark.parametrize("caller", [CW64, CW53, CW64 | RC["zero"],
                                     0x0372])  # invalid, division by zero and overflow unmasked
 def test_the_callers_word_is_back_afterwards_and_no_exception_traps(caller):
     with control_word(caller):
-        s = zyr_ah.tshr([20, 25, 25], [0.5, np.nan, 0.0], precision=53, rounding="up", workers=3)
+        s = zyr_ah.tshr([20, 25, 25], [0.5, np.nan, 0.0], precision=53, rounding="up", workers=3, check=False)
         # log 0, log of a negative number, a NaN compared: all masked in the call
         t = zyr_ah.tsat([0.0, -5.0, np.nan])
         p = zyr_ah.psat(-275.0, precision=64, rounding="nearest")  # overflows
@@ -124,7 +125,7 @@ def test_published_cases_under_their_control_words():
         rounding = next(r for r, bits in RC.items() if bits == cw & 0x0C00)
         args = [_double(a[0]) for a in c["args"]]
         if name in zyr_ah.CALCULATORS:
-            s = getattr(zyr_ah, name)(*args, precision=precision, rounding=rounding)
+            s = getattr(zyr_ah, name)(*args, precision=precision, rounding=rounding, check=False)
             good = s.status == (c["status"] != 0) and (
                 not s.status or all(_same(getattr(s, sym), v[0]) for sym, v in zip(SYMBOLS, c["vars"])))
         else:

@@ -1,5 +1,6 @@
-"""The package against the library's own calls: every calculator and
-property function over random arrays, to the bit; broadcasting; failures and
+"""The package against the library's own calls: every calculator (check=False:
+unchecked) and property function over random arrays, to the bit, and the
+checked states the same where they have numbers; broadcasting; failures and
 NaN; errors="raise"; workers."""
 import numpy as np
 import pytest
@@ -16,12 +17,19 @@ def test_calculators_equal_the_library_call_by_call(ref, rng, name):
     air, p = random_air(ref, rng, 1500)
     calc = getattr(zyr_ah, name)
     want = ref.states(name, air[a], air[b], p)
-    assert_states_match(calc(air[a], air[b], p), *want, f"{name} physical")
-    assert_states_match(calc(air[a], air[b], p, workers=3), *want, f"{name} physical, 3 workers")
+    assert_states_match(calc(air[a], air[b], p, check=False), *want, f"{name} physical")
+    assert_states_match(calc(air[a], air[b], p, workers=3, check=False), *want, f"{name} physical, 3 workers")
+    # Checked, the same numbers where they are given, NaN where not.
+    checked = calc(air[a], air[b], p, workers=3)
+    assert checked.status.mean() > 0.5, f"{name}: most random physical states keep their numbers"
+    for k, sym in enumerate(SYMBOLS):
+        field = getattr(checked, sym)
+        assert_same_bits(field[checked.status], want[0][k][checked.status], f"{name} checked {sym}")
+        assert np.isnan(field[~checked.status]).all(), f"{name} {sym}: no numbers but NaN"
 
     odd_a, odd_b, odd_p = ODD[:, None, None], ODD[None, :, None], np.array([101325.0, np.nan, 0.0])
     want = ref.states(name, odd_a, odd_b, odd_p)
-    assert_states_match(calc(odd_a, odd_b, odd_p), *want, f"{name} odd inputs")
+    assert_states_match(calc(odd_a, odd_b, odd_p, check=False), *want, f"{name} odd inputs")
 
 
 @pytest.mark.parametrize("name, args", [
@@ -71,7 +79,8 @@ def test_pandas_columns_in_and_out():
     df = pd.DataFrame({"ts": [20.0, 25.0, 30.0], "hr": [0.5, 0.4, 0.3]}, index=[7, 8, 9])
     s = zyr_ah.tshr(ts=df.ts, hr=df.hr, p=pd.Series([101325.0, 90000.0, 80000.0], index=[7, 8, 9]))
     out = df.assign(**s._asdict())
-    assert list(out.columns) == ["ts", "hr", "th", "tr", "om", "v", "h", "status"]
+    assert list(out.columns) == ["ts", "hr", "th", "tr", "om", "v", "h", "status", "verdict"]
+    assert [v.kind for v in out.verdict] == ["ok"] * 3
     assert out.loc[8, "th"] == zyr_ah.tshr(25.0, 0.4, 90000.0).th
     assert out.status.all()
 
@@ -86,27 +95,34 @@ def test_shapes_that_do_not_broadcast_are_refused():
 def test_failed_states_are_nan_with_status_false_among_good_ones():
     # tsv fails where the humidity ratio is not positive: v = 0.8 at 20 °C is
     # less than dry air's volume; tsh where it is negative: h = 20 at 30 °C.
-    s = zyr_ah.tsv(20, [0.84, 0.8, np.nan, 0.85])
+    s = zyr_ah.tsv(20, [0.84, 0.8, np.nan, 0.843])
     np.testing.assert_array_equal(s.status, [True, False, False, True])
     for sym in SYMBOLS:
         field = getattr(s, sym)
         assert np.isnan(field[1:3]).all() and not np.isnan(field[[0, 3]]).any(), sym
     one = zyr_ah.tsh(30, 20)
     assert one.status is False and all(np.isnan(x) for x in one[:7])
-    # A NaN input flows through a calculator that cannot fail: status True.
-    flows = zyr_ah.tshr(np.nan, 0.5)
-    assert flows.status is True and np.isnan(flows.th)
+    assert [f["code"] for f in one.verdict.findings] == ["library_failed"]
+    # A NaN input flows through a calculator that cannot fail, as the library
+    # computes it (check=False); checked, it gives no state.
+    flows = zyr_ah.tshr(np.nan, 0.5, check=False)
+    assert flows.status is True and np.isnan(flows.th) and flows.verdict.kind == "unchecked"
+    assert zyr_ah.tshr(np.nan, 0.5).verdict.findings[0]["code"] == "not_finite"
 
 
 def test_errors_raise_names_the_first_failure():
     with pytest.raises(zyr_ah.ZyrAhError, match=r"^tsv\(ts=20\.0, v=0\.8, p=101325\.0\) at index \(1,\): "
-                                                r"no state \(status 0\): .*not positive"):
+                                                r"impossible: no state \(status 0\): .*not positive"):
         zyr_ah.tsv(20, [0.84, 0.8, 0.7], errors="raise")
     with pytest.raises(zyr_ah.ZyrAhError, match=r"^tsh\(ts=86\.0, h=10\.0, altitude=0\.0\): .*negative"):
         zyr_ah.tsh(86, 10, altitude=0, units="IP", errors="raise")
+    with pytest.raises(zyr_ah.ZyrAhError, match=r"^tshr\(ts=20\.0, hr=50\.0, p=101325\.0\): impossible: hr = 50 is "
+                                                r"outside 0…1: relative humidity is a fraction \(50 % is 0\.5\); "):
+        zyr_ah.tshr(20, 50, errors="raise")
+    assert zyr_ah.tshr(20, 50, errors="raise", check=False).status  # the library's numbers
     assert issubclass(zyr_ah.ZyrAhError, ValueError)
     # Nothing to raise: the same result as without.
-    s = zyr_ah.tsv(20, [0.84, 0.85], errors="raise")
+    s = zyr_ah.tsv(20, [0.84, 0.843], errors="raise")
     assert s.status.all()
 
 
@@ -126,6 +142,7 @@ def test_workers_give_identical_arrays(rng):
     (dict(units="si"), ValueError, "units"),
     (dict(grains=True), ValueError, "IP"),
     (dict(errors="ignore"), ValueError, "errors"),
+    (dict(check=False, strict=True), ValueError, "strict"),
     (dict(workers=0), ValueError, "workers"),
     (dict(workers=1.5), TypeError, ""),
     (dict(precision=32), ValueError, "64 or 53"),

@@ -31,8 +31,8 @@ def test_a_state_given_in_ip_is_the_si_state(ref, rng, name):
     a, b = zyr_ah.CALCULATORS[name]
     air, p = random_air(ref, rng, 300)
     calc = getattr(zyr_ah, name)
-    si = calc(air[a], air[b], p)
-    ip = calc(TO_IP[a](air[a]), TO_IP[b](air[b]), p / PSI, units="IP")
+    si = calc(air[a], air[b], p, check=False)
+    ip = calc(TO_IP[a](air[a]), TO_IP[b](air[b]), p / PSI, units="IP", check=False)
     np.testing.assert_array_equal(ip.status, si.status)
     for sym in SYMBOLS:
         np.testing.assert_allclose(TO_SI[sym](getattr(ip, sym)), getattr(si, sym), rtol=1e-9, atol=1e-7,

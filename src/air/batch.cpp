@@ -11,6 +11,7 @@
 
 #include "air/batch.h"
 #include "air/calculators.h"
+#include "air/catalog.h"
 #include "air/solvers.h"
 
 #define PASS ts_, th_, tr_, hr_, om_, v_, h_
@@ -171,7 +172,7 @@ void run(WetQueue& q, unsigned cw) {
     double a[kBlock], th[kBlock];
     th_of_tsom_residual res[kBlock];
     for (int i = 0; i < q.n; ++i) {
-        a[i] = kLowT;
+        a[i] = kThOfTsom.a;
         res[i] = {q.ts[i], q.om[i], q.p[i], cw};
     }
     searches(cw, static_cast<std::size_t>(q.n), a, q.ts, res, th);
@@ -189,7 +190,8 @@ void batch(Calc c, std::size_t n, const double* a, const double* b, const double
     };
     // Where an exception is unmasked, it must surface at the state and the
     // step of a single call; and a calculator without a search gains nothing.
-    if ((cw & 0x3F) != 0x3F || c == zyr_tsth) {
+    const catalog::Export* e = catalog::find(c);
+    if ((cw & 0x3F) != 0x3F || !e || (e->search == ZYR_NO_SEARCH && !catalog::wet_search(*e))) {
         for (std::size_t i = 0; i < n; ++i)
             status[i] = outs(i, [&](ZYR_AH_OUTS) { return c(a[i], b[i], p[i], PASS); });
         return;
@@ -197,8 +199,8 @@ void batch(Calc c, std::size_t n, const double* a, const double* b, const double
     WetQueue wet;
     for (std::size_t at = 0; at < n; at += kBlock) {
         const int m = static_cast<int>(n - at < kBlock ? n - at : kBlock);
-        if (c != zyr_hrh && c != zyr_hrth && c != zyr_hth) {
-            const QueuedCalc q = queued(c);
+        if (e->search == ZYR_NO_SEARCH) {
+            const QueuedCalc q = queued(*e);
             for (std::size_t i = at; i < at + m; ++i)
                 status[i] = outs(i, [&](ZYR_AH_OUTS) { return q(wet, a[i], b[i], p[i], PASS); });
         } else {
@@ -214,22 +216,22 @@ void batch(Calc c, std::size_t n, const double* a, const double* b, const double
                 for (int j = 0; j < m; ++j) status[at + j] = then(at + j, ts[j]);
             };
             const double *th = out[1], *hr = out[3], *h = out[6];  // read back
-            if (c == zyr_hrh) {
+            if (e->search == ZYR_TS_OF_HRH) {
                 ts_of_hrh_residual res[kBlock];
                 dry_bulb(
                     res, [&](std::size_t i) { hrh_first(a[i], b[i], &out[3][i], &out[6][i]); },
                     [&](std::size_t i, double& x0, double& x1, ts_of_hrh_residual& r) {
-                        x0 = kLowT, x1 = kHrhHigh, r = {hr[i], h[i], p[i], cw};
+                        x0 = kTsOfHrh.a, x1 = kTsOfHrh.b, r = {hr[i], h[i], p[i], cw};
                     },
                     [&](std::size_t i, double t) {
                         return outs(i, [&](ZYR_AH_OUTS) { return hrh_then(wet, t, p[i], PASS); });
                     });
-            } else if (c == zyr_hrth) {
+            } else if (e->search == ZYR_TS_OF_HRTH) {
                 ts_of_hrth_residual res[kBlock];
                 dry_bulb(
                     res, [&](std::size_t i) { hrth_first(a[i], b[i], &out[3][i], &out[1][i]); },
                     [&](std::size_t i, double& x0, double& x1, ts_of_hrth_residual& r) {
-                        x0 = kLowT, x1 = kThHigh, r = make_ts_of_hrth_residual(hr[i], th[i], p[i]);
+                        x0 = kTsOfHrth.a, x1 = kTsOfHrth.b, r = make_ts_of_hrth_residual(hr[i], th[i], p[i]);
                     },
                     [&](std::size_t i, double t) {
                         return outs(i, [&](ZYR_AH_OUTS) { return hrth_then(t, p[i], PASS); });
@@ -239,7 +241,7 @@ void batch(Calc c, std::size_t n, const double* a, const double* b, const double
                 dry_bulb(
                     res, [&](std::size_t i) { hth_first(a[i], b[i], &out[6][i], &out[1][i]); },
                     [&](std::size_t i, double& x0, double& x1, ts_of_hth_residual& r) {
-                        x0 = th[i], x1 = kThHigh, r = make_ts_of_hth_residual(h[i], th[i], p[i]);
+                        x0 = th[i], x1 = kTsOfHth.b, r = make_ts_of_hth_residual(h[i], th[i], p[i]);
                     },
                     [&](std::size_t i, double t) {
                         return outs(i, [&](ZYR_AH_OUTS) { return hth_then(t, p[i], PASS); });

@@ -8,17 +8,13 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "zyr_ah.h"
+#include "air/catalog.h"
 
 namespace zyr {
 
-// A state calculator, one of the fifteen exports.
-using Calc = int32_t(ZYR_AH_CALL*)(double, double, double, double*, double*, double*, double*, double*, double*,
-                                   double*);
-
-// n states of the calculator c: inputs a[i], b[i], p[i]; the seven outputs
-// into out[0][i] ... out[6][i] (ts, th, tr, hr, om, v, h) and the status
-// into status[i].  Under a control word that unmasks any exception, the
+// n states of the calculator c, one of the fifteen: inputs a[i], b[i],
+// p[i]; the seven outputs into out[0][i] ... out[6][i] (ts, th, tr, hr, om,
+// v, h) and the status into status[i].  Under a control word that unmasks any exception, the
 // states are computed one call at a time (an exception then surfaces at
 // the state and step a single call would raise it).
 void batch(Calc c, std::size_t n, const double* a, const double* b, const double* p, double* const out[7],

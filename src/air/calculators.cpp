@@ -96,7 +96,7 @@ int32_t hrom(Wet& wet, double hr, double om, double p, OUTS) {
     const unsigned cw = control_word();
     *hr_ = hr;
     *om_ = om;
-    const double ps = rd(ext(om) * p / (0.62198L * ext(hr) + ext(om) * hr));
+    const double ps = rd(ext(om) * p / (kMolarRatio * ext(hr) + ext(om) * hr));
     *ts_ = tsat(ps, cw);
     tshr(wet, *ts_, *hr_, p, PASS);
     return ZYR_AH_OK;
@@ -226,20 +226,37 @@ int32_t hth(double h, double th, double p, OUTS) {
     return hth_then(ts_of_hth(*h_, *th_, p), p, PASS);
 }
 
-// The calculators with the wet-bulb search queued, for the batch path; null
-// for zyr_tsth (no search) and the three whose dry-bulb search comes first.
-QueuedCalc queued(Calc c) {
-    const struct {
-        Calc c;
-        QueuedCalc q;
-    } forms[] = {
-        {zyr_tshr, tshr<WetQueue>}, {zyr_tstr, tstr<WetQueue>}, {zyr_tsom, tsom<WetQueue>},
-        {zyr_tsh, tsh<WetQueue>},   {zyr_tsv, tsv<WetQueue>},   {zyr_hrom, hrom<WetQueue>},
-        {zyr_hrtr, hrtr<WetQueue>}, {zyr_omh, omh<WetQueue>},   {zyr_omth, omth<WetQueue>},
-        {zyr_htr, htr<WetQueue>},   {zyr_trth, trth<WetQueue>},
-    };
-    for (const auto& f : forms)
-        if (f.c == c) return f.q;
+// The calculators with the wet-bulb search queued, for the batch path.
+namespace {
+struct QueuedForm {
+    Calc c;
+    QueuedCalc q;
+};
+constexpr QueuedForm kQueued[] = {
+    {zyr_tshr, tshr<WetQueue>}, {zyr_tstr, tstr<WetQueue>}, {zyr_tsom, tsom<WetQueue>},
+    {zyr_tsh, tsh<WetQueue>},   {zyr_tsv, tsv<WetQueue>},   {zyr_hrom, hrom<WetQueue>},
+    {zyr_hrtr, hrtr<WetQueue>}, {zyr_omh, omh<WetQueue>},   {zyr_omth, omth<WetQueue>},
+    {zyr_htr, htr<WetQueue>},   {zyr_trth, trth<WetQueue>},
+};
+// Exactly the catalog's calculators that end in zyr_tshr and search
+// nothing first.
+constexpr bool queued_forms_agree() {
+    int n = 0;
+    for (const catalog::Export& e : zyr_ah_exports) {
+        if (!catalog::wet_search(e) || e.search != ZYR_NO_SEARCH) continue;
+        ++n;
+        int found = 0;
+        for (const QueuedForm& f : kQueued) found += f.c == catalog::calc(e);
+        if (found != 1) return false;
+    }
+    return n == static_cast<int>(sizeof kQueued / sizeof kQueued[0]);
+}
+static_assert(queued_forms_agree(), "a queued form for each calculator the catalog says has one");
+}  // namespace
+
+QueuedCalc queued(const catalog::Export& e) {
+    for (const QueuedForm& f : kQueued)
+        if (f.c == catalog::calc(e)) return f.q;
     return nullptr;
 }
 

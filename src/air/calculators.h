@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "air/batch.h"
+#include "air/catalog.h"
 
 // The seven output addresses of a calculator, in the library's order.
 #define ZYR_AH_OUTS double *ts_, double *th_, double *tr_, double *hr_, double *om_, double *v_, double *h_
@@ -46,11 +47,12 @@ struct WetQueue {
     }
 };
 
-// A calculator with its wet-bulb search queued; null for zyr_tsth, which
-// has none, and zyr_hrh, zyr_hrth, zyr_hth, whose dry-bulb search comes
-// first: those run in halves around it.
+// A calculator with its wet-bulb search queued: those whose chain ends in
+// zyr_tshr and that search nothing first; null for the others (zyr_tsth
+// has no search; zyr_hrh, zyr_hrth and zyr_hth run in halves around their
+// dry-bulb search).
 using QueuedCalc = int32_t (*)(WetQueue&, double, double, double, ZYR_AH_OUTS);
-QueuedCalc queued(Calc c);
+QueuedCalc queued(const catalog::Export& e);
 void hrh_first(double hr, double h, double* hr_, double* h_);  // then ts_of_hrh(*hr_, *h_, p)
 template <class Wet>
 int32_t hrh_then(Wet& wet, double ts, double p, ZYR_AH_OUTS);

@@ -7,7 +7,7 @@
 namespace zyr {
 
 double volspe(double om, double ts, double p) {
-    return rd((0.62198L + ext(om)) * 461.24L * (273.15L + ext(ts)) / p);
+    return rd((kMolarRatio + ext(om)) * kRVapour * (kZeroCelsius + ext(ts)) / p);
 }
 
 }  // namespace zyr

@@ -4,17 +4,29 @@
 #ifndef ZYR_AH_AIR_CORRELATIONS_H
 #define ZYR_AH_AIR_CORRELATIONS_H
 
+#include <cstdint>
+
+#include "air/constants.h"
 #include "fp/ext.h"
+#include "fp/xfloat.h"
 
 namespace zyr {
 
+// The constants (constants.h) as ext, each checked against its bits: the
+// literal converted by exact operations alone, as the software unit converts
+// it at compile time.
+constexpr bool has_bits(long double v, std::uint16_t se, std::uint64_t sig) {
+    const Ext80 x = xf::from_ldouble(v);
+    return x.se == se && x.sig == sig;
+}
+#define ZYR_AH_DEFINE(name, decimal, se, sig) \
+    constexpr ext name = decimal;             \
+    static_assert(has_bits(decimal, se, sig), #name " = " #decimal " has other bits than those beside it");
+ZYR_AH_CONSTANTS(ZYR_AH_DEFINE)
+#undef ZYR_AH_DEFINE
+
 // Saturation over liquid water above 0 degC and over ice at and below, in
 // the Magnus form: log10 ps = a t / (b + t) + kLogP0.
-constexpr ext kLogP0 = 2.7862L;   // log10 of the pressure at 0 degC (Pa)
-constexpr ext kWaterA = 7.5526L;  // over liquid water, t > 0
-constexpr ext kWaterB = 239.21L;  // degC
-constexpr ext kIceA = 9.7561L;    // over ice, t <= 0
-constexpr ext kIceB = 272.67L;    // degC
 
 // zyr_psat: saturation vapour pressure (Pa) at t (degC) under the control
 // word cw, read once by the caller (the searches read it once per search).
@@ -73,42 +85,42 @@ inline double tsat(double pv, unsigned cw) {
 // pressure p (Pa).
 template <class X = ext>
 [[gnu::always_inline]] inline double humspe(double pv, double p) {
-    return rd(0.62198L * X(pv) / (X(p) - pv));
+    return rd(X(kMolarRatio) * X(pv) / (X(p) - pv));
 }
 
 // zyr_enthalp: enthalpy (kJ/kg dry air) from dry air at 0 degC and liquid
 // water at 0 degC.
-inline double enthalp(double ts, double om) { return rd(1.006L * ext(ts) + (1.829L * ext(ts) + 2500) * om); }
+inline double enthalp(double ts, double om) { return rd(kCpAir * ext(ts) + (kCpVapour * ext(ts) + 2500) * om); }
 
 // Moist-air relations, evaluated at working precision in exactly the order
 // written.  They return unrounded values; each caller rounds (rd) where it
-// stores the result.  Constants are long double literals, so each enters
+// stores the result.  Constants are the ext values above, so each enters
 // every operation with its full 64-bit significand.
 
 // Vapour pressure (Pa) from humidity ratio om and total pressure p (Pa).
-inline ext pv_of_om(double om, double p) { return ext(om) * p / (0.62198L + ext(om)); }
+inline ext pv_of_om(double om, double p) { return ext(om) * p / (kMolarRatio + ext(om)); }
 
 // Humidity ratio from dry-bulb ts (degC) and enthalpy h (kJ/kg).
-inline ext om_of_tsh(double ts, double h) { return (ext(h) - 1.006L * ext(ts)) / (1.829L * ext(ts) + 2500); }
+inline ext om_of_tsh(double ts, double h) { return (ext(h) - kCpAir * ext(ts)) / (kCpVapour * ext(ts) + 2500); }
 
 // Dry-bulb temperature (degC) from humidity ratio om and enthalpy h.
-inline ext ts_of_omh(double om, double h) { return (ext(h) - 2500 * ext(om)) / (1.829L * ext(om) + 1.006L); }
+inline ext ts_of_omh(double om, double h) { return (ext(h) - 2500 * ext(om)) / (kCpVapour * ext(om) + kCpAir); }
 
 // Psychrometer relation: humidity ratio from dry bulb ts, wet bulb th and
 // the saturation humidity ratio ws at th.
 inline ext om_of_tsth(double ts, double th, double ws) {
-    return ws - (ext(ts) - th) * (1.829L * ext(ws) + 1.006L) / 2500;
+    return ws - (ext(ts) - th) * (kCpVapour * ext(ws) + kCpAir) / 2500;
 }
 
 // The psychrometer relation solved for the dry bulb.
 inline ext ts_of_omth(double om, double th, double ws) {
-    return (ext(ws) - om) * 2500 / (1.829L * ext(ws) + 1.006L) + th;
+    return (ext(ws) - om) * 2500 / (kCpVapour * ext(ws) + kCpAir) + th;
 }
 
 // Humidity ratio from dry bulb ts, specific volume v (m3/kg) and p (Pa);
 // the absolute temperature divides before the gas constant.
 inline ext om_of_tsv(double ts, double v, double p) {
-    return ext(p) * v / (273.15L + ext(ts)) / 461.24L - 0.62198L;
+    return ext(p) * v / (kZeroCelsius + ext(ts)) / kRVapour - kMolarRatio;
 }
 
 // Specific volume (m3/kg dry air).

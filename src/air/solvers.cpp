@@ -16,19 +16,19 @@ ts_of_hth_residual make_ts_of_hth_residual(double h, double th, double p) {
 }
 
 double th_of_tsom(double ts, double om, double p) {
-    return golden_min_cw(kLowT, ts, th_of_tsom_residual{ts, om, p});
+    return golden_min_cw(kThOfTsom.a, ts, th_of_tsom_residual{ts, om, p});
 }
 
 double ts_of_hrh(double hr, double h, double p) {
-    return golden_min_cw(kLowT, kHrhHigh, ts_of_hrh_residual{hr, h, p});
+    return golden_min_cw(kTsOfHrh.a, kTsOfHrh.b, ts_of_hrh_residual{hr, h, p});
 }
 
 double ts_of_hrth(double hr, double th, double p) {
-    return golden_min_cw(kLowT, kThHigh, make_ts_of_hrth_residual(hr, th, p));
+    return golden_min_cw(kTsOfHrth.a, kTsOfHrth.b, make_ts_of_hrth_residual(hr, th, p));
 }
 
 double ts_of_hth(double h, double th, double p) {
-    return golden_min(th, kThHigh, make_ts_of_hth_residual(h, th, p));
+    return golden_min(th, kTsOfHth.b, make_ts_of_hth_residual(h, th, p));
 }
 
 }  // namespace zyr

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "air/catalog.h"
 #include "air/correlations.h"
 
 namespace zyr {
@@ -72,7 +73,7 @@ inline bool golden_far_apart(double x1, double x2) {
 template <class X = ext>
 [[gnu::always_inline]] inline bool golden_converged(double x1, double x2) {
     if (inexact_raised() && golden_far_apart(x1, x2)) return false;
-    return gt(X(1e-7L), fabs((X(x1) - x2) / x1) * 100);
+    return gt(X(kGoldenGap), fabs((X(x1) - x2) / x1) * 100);
 }
 constexpr std::uint16_t kGoldenMaxIterations = 500;
 template <class X = ext>
@@ -131,7 +132,7 @@ struct th_of_tsom_residual {  // wet bulb x of the state (ts, om)
     template <class X = ext>
     [[gnu::always_inline]] void from_psat(double x, double ps, double& f) const {  // ps = psat(x)
         const double ws = humspe<X>(ps, p);
-        rd_to(f, fabs((X(ts) - x) - (X(ws) - om) * 2500 / (1.829L * X(ws) + 1.006L)));
+        rd_to(f, fabs((X(ts) - x) - (X(ws) - om) * 2500 / (X(kCpVapour) * X(ws) + X(kCpAir))));
     }
     void operator()(double x, double& f) const { at(*this, x, f, cw); }
     double operator()(double x) const {
@@ -148,7 +149,7 @@ struct ts_of_hrh_residual {  // dry bulb x at relative humidity hr and enthalpy 
     [[gnu::always_inline]] void from_psat(double x, double ps, double& f) const {
         const double pv = rd(X(ps) * hr);
         const double w = humspe<X>(pv, p);
-        rd_to(f, fabs((X(h) - 2500 * X(w)) - X(x) * (1.829L * X(w) + 1.006L)));
+        rd_to(f, fabs((X(h) - 2500 * X(w)) - X(x) * (X(kCpVapour) * X(w) + X(kCpAir))));
     }
     void operator()(double x, double& f) const { at(*this, x, f, cw); }
     double operator()(double x) const {
@@ -165,7 +166,7 @@ struct ts_of_hrth_residual {  // dry bulb x at relative humidity hr, wet bulb th
     [[gnu::always_inline]] void from_psat(double x, double ps, double& f) const {
         const double pv = rd(X(ps) * hr);
         const double w = humspe<X>(pv, p);
-        rd_to(f, fabs((X(th) - x) + (X(ws) - w) * 2500 / (1.829L * X(ws) + 1.006L)));
+        rd_to(f, fabs((X(th) - x) + (X(ws) - w) * 2500 / (X(kCpVapour) * X(ws) + X(kCpAir))));
     }
     void operator()(double x, double& f) const { at(*this, x, f, cw); }
     double operator()(double x) const {
@@ -180,7 +181,7 @@ struct ts_of_hth_residual {  // dry bulb x at enthalpy h, wet bulb th
     // x, minus x; the sum with th is not rounded before x is subtracted.
     void operator()(double x, double& f) const {
         const double w = rd(om_of_tsh(x, h));
-        rd_to(f, fabs(((ext(ws) - w) * 2500 / (1.829L * ext(ws) + 1.006L) + th) - x));
+        rd_to(f, fabs(((ext(ws) - w) * 2500 / (kCpVapour * ext(ws) + kCpAir) + th) - x));
     }
     double operator()(double x) const {
         double f;
@@ -217,10 +218,17 @@ double golden_min_cw(double a, double b, const R& r) {
 ts_of_hrth_residual make_ts_of_hrth_residual(double hr, double th, double p);
 ts_of_hth_residual make_ts_of_hth_residual(double h, double th, double p);
 
-// Search intervals, a towards b.
-constexpr double kLowT = -25;       // lower end of every search, degC
-constexpr double kHrhHigh = 100;    // upper end of the dry-bulb search from (hr, h)
-constexpr double kThHigh = 50;      // upper end of the dry-bulb searches from th
+// The searches' intervals, a towards b, as the catalog gives them; an end
+// that is a quantity of the call (the dry bulb of th_of_tsom, the wet bulb
+// of ts_of_hth) is the argument the code below passes there.
+inline constexpr const zyr_ah_search_info& kThOfTsom = zyr_ah_searches[ZYR_TH_OF_TSOM];
+inline constexpr const zyr_ah_search_info& kTsOfHrh = zyr_ah_searches[ZYR_TS_OF_HRH];
+inline constexpr const zyr_ah_search_info& kTsOfHrth = zyr_ah_searches[ZYR_TS_OF_HRTH];
+inline constexpr const zyr_ah_search_info& kTsOfHth = zyr_ah_searches[ZYR_TS_OF_HTH];
+static_assert(kThOfTsom.a_is == ZYR_NONE && kThOfTsom.b_is == ZYR_TS && kTsOfHrh.a_is == ZYR_NONE &&
+                  kTsOfHrh.b_is == ZYR_NONE && kTsOfHrth.a_is == ZYR_NONE && kTsOfHrth.b_is == ZYR_NONE &&
+                  kTsOfHth.a_is == ZYR_TH && kTsOfHth.b_is == ZYR_NONE,
+              "the ends that the solvers take from the call are the catalog's");
 
 double th_of_tsom(double ts, double om, double p);
 double ts_of_hrh(double hr, double h, double p);

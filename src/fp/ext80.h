@@ -18,6 +18,9 @@ struct Ext80 {
 // The rounding-control field (control word bits 10-11).
 enum Rc : unsigned { kNearest = 0, kDown = 1, kUp = 2, kZero = 3 };
 constexpr Rc rounding(unsigned cw) { return static_cast<Rc>((cw >> 10) & 3); }
+// The same test where the field lies, without the shift: the software
+// unit's operations make it once or twice each.
+constexpr bool rounds(unsigned cw, Rc rc) { return (cw & 0xC00u) == static_cast<unsigned>(rc) << 10; }
 
 // The significand bits that add, subtract, multiply, divide and square root
 // keep under the precision-control field pc (control word bits 8-9); the

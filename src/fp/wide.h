@@ -181,8 +181,11 @@ inline std::uint64_t div128(std::uint64_t u1, std::uint64_t u0, std::uint64_t v,
 #endif
 }
 
-// (hi:lo) >>= n, ORing every bit shifted out into bit 0 of lo.
-inline void shr_jam(std::uint64_t& hi, std::uint64_t& lo, int n) {
+// (hi:lo) >>= n, ORing every bit shifted out into bit 0 of lo.  Inline
+// wherever it is used: the software addition's alignment shift is on the
+// searches' hot path, and left to itself the compiler stopped inlining it
+// there after unrelated changes elsewhere (3 % more instructions a search).
+[[gnu::always_inline]] inline void shr_jam(std::uint64_t& hi, std::uint64_t& lo, int n) {
     if (n <= 0) return;
     if (n < 64) {
         const bool lost = (lo << (64 - n)) != 0;

@@ -3,9 +3,9 @@
 // library is written as plain `ext` arithmetic: here long double, which GCC
 // and Clang emit as x87 instructions running under the caller's control
 // word.  soft_x87.h is the sibling for targets without an x87 unit, and
-// ext.h picks one of the two.  A constant meets a double only through ext
-// (1.006L * ext(ts)): long double arithmetic is not the x87's where long
-// double is another format.
+// ext.h picks one of the two.  A constant meets a double only as an ext
+// (kCpAir * ext(ts)), never as a long double literal: long double
+// arithmetic is not the x87's where long double is another format.
 //
 // Rules kept here:
 // - No instruction writes the control word (no FLDCW, FNINIT, FNCLEX); the

@@ -175,8 +175,7 @@ inline Ext80 round_pack(bool n, int e, std::uint64_t hi, std::uint64_t lo, unsig
     const std::uint64_t mask = (std::uint64_t(1) << drop) - 1;  // the bits of hi to drop
     const bool inexact = ((hi & mask) | lo) != 0;
     std::uint64_t kept;
-    const Rc rc = rounding(cw);
-    if (rc == kNearest) {
+    if (rounds(cw, kNearest)) {
         if (drop == 0) {
             // lo plus half a unit less one plus the last kept bit carries
             // exactly when lo is above half, or at half with that bit odd.
@@ -188,7 +187,7 @@ inline Ext80 round_pack(bool n, int e, std::uint64_t hi, std::uint64_t lo, unsig
             kept = (hi & ~mask) + (static_cast<std::uint64_t>(up) << drop);
         }
     } else {
-        const bool up = inexact & ((rc == kUp && !n) || (rc == kDown && n));
+        const bool up = inexact & ((rounds(cw, kUp) && !n) || (rounds(cw, kDown) && n));
         kept = (hi & ~mask) + (static_cast<std::uint64_t>(up) << drop);
     }
     if (__builtin_expect(kept == 0, 0)) {  // carried out of the top: the next binade
@@ -654,11 +653,10 @@ namespace detail {
     std::uint64_t kept = a.sig >> 11;
     const std::uint64_t f = a.sig << 53;
     bool up;
-    const Rc rc = rounding(cw);
-    if (rc == kNearest)
+    if (rounds(cw, kNearest))
         up = (f > kTop) | ((f == kTop) & (kept & 1));
     else
-        up = (f != 0) & ((rc == kUp && !n) || (rc == kDown && n));
+        up = (f != 0) & ((rounds(cw, kUp) && !n) || (rounds(cw, kDown) && n));
     kept += up;  // 2^53 carries into the exponent field below, as it should
     sw |= f != 0 ? kPE : 0;
     u = (std::uint64_t(n) << 63) + (static_cast<std::uint64_t>(E + 1022) << 52) + kept;
@@ -821,13 +819,11 @@ constexpr Ext80 from_ldouble(long double v) {
 // them to 64 in the rounding direction: both round up to nearest.
 constexpr Ext80 one() { return detail::make(false, kBias, kTop); }
 inline Ext80 l2e(unsigned cw) {  // FLDL2E: 1.0111000101010100011101100101001010111...
-    const Rc rc = rounding(cw);
-    const bool up = rc == kNearest || rc == kUp;
+    const bool up = rounds(cw, kNearest) || rounds(cw, kUp);
     return detail::make(false, kBias, 0xB8AA3B295C17F0BBull + up);
 }
 inline Ext80 ln2(unsigned cw) {  // FLDLN2: 0.10110001011100100001011111110111110100011100...
-    const Rc rc = rounding(cw);
-    const bool up = rc == kNearest || rc == kUp;
+    const bool up = rounds(cw, kNearest) || rounds(cw, kUp);
     return detail::make(false, kBias - 1, 0xB17217F7D1CF79ABull + up);
 }
 

@@ -1,4 +1,4 @@
-// The tool's number parser and formatter on many texts, one line each: the
+// The number parser and formatter on many texts, one line each: the
 // text, what is wrong with it or the double's bits and 17 digits; then the
 // standard atmosphere's pressure on a grid of altitudes.  Built natively and
 // for WebAssembly, whose C++ library reads doubles and takes powers another
@@ -9,21 +9,21 @@
 #include <string>
 #include <string_view>
 
-#include "numbers.h"
-#include "units.h"
+#include "app/numbers.h"
+#include "app/units.h"
 
 namespace {
 
 void show(const std::string &text) {
     double x;
     char buf[64];
-    if (const char *why = zyr_tool::parse_number(text, x)) {
+    if (const char *why = zyr::app::parse_number(text, x)) {
         std::printf("[%s] %s\n", text.c_str(), why);
         return;
     }
     std::uint64_t bits;
     std::memcpy(&bits, &x, sizeof bits);
-    const std::string_view shown = zyr_tool::format_number(x, 17, buf);
+    const std::string_view shown = zyr::app::format_number(x, 17, buf);
     std::printf("[%s] %016llx %.*s\n", text.c_str(), static_cast<unsigned long long>(bits), int(shown.size()),
                 shown.data());
 }
@@ -75,7 +75,7 @@ int main() {
     // Every 0.1 m of the relation's range, where the C libraries' pow
     // functions disagree in the last bit.
     for (int i = 0; i <= 160000; i++) {
-        const double z = zyr_units::kAltitudeMin + 0.1 * i, p = zyr_units::standard_pressure(z);
+        const double z = zyr::units::kAltitudeMin + 0.1 * i, p = zyr::units::standard_pressure(z);
         std::uint64_t bits;
         std::memcpy(&bits, &p, sizeof bits);
         std::printf("z %.1f %016llx\n", z, static_cast<unsigned long long>(bits));

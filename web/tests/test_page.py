@@ -1,11 +1,13 @@
 """The calculator page in headless Chromium, driven through chromedriver by
 Selenium as a person would use it: states typed into the form give zyr-ah's
 17-digit output, the chart marks them where the library puts them (read off
-a screenshot), bad input gets its message and leaves no numbers, the address
+a screenshot), bad input gets its message and leaves no numbers, every state
+of the shared table of verdicts gets its verdict and its words, the address
 restores a state and its table, and everything works from a folder
 (file://) and from the keyboard alone.
 
-Usage: test_page.py PAGE_DIR ZYR_AH_EXE LIBZYR_AH GROUP [unittest args].
+Usage: test_page.py PAGE_DIR ZYR_AH_EXE LIBZYR_AH GROUP [unittest args];
+the group Verdicts reads tests/verdicts/cases.json beside the page's sources.
 Exits 77 (skipped) without chromium, chromedriver or Selenium (scripts/deps.sh
 installs them).  With ZYR_AH_WEB_KEEP=DIR set, the screenshots are kept there.
 """
@@ -15,6 +17,7 @@ import ctypes.util
 import functools
 import http.server
 import io
+import json
 import math
 import os
 import shutil
@@ -25,8 +28,8 @@ import threading
 import time
 import unittest
 
-sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "tools", "tests"))
-from test_chart import read_png  # noqa: E402  (the chart tests' PNG reader)
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "app", "tests"))
+from png import read_png  # noqa: E402  (the chart tests' PNG reader)
 
 try:
     from selenium import webdriver
@@ -390,7 +393,7 @@ class Chart(Numbers):
         self.load()
         self.enter(State("tshr", "20", "0.5", p="-5"), more=False)
         self.settle()
-        self.assertTrue(self.message("p").startswith("Warning: p = -5 Pa is below 10 kPa"))
+        self.assertEqual(self.message("p"), "p = -5 Pa is not positive")
         self.assertEqual(self.el("chart").text, "")
         self.assertEqual(self.el("chart-notes").text, "No chart at p = -5 Pa: the pressure must be above 0.")
         r = subprocess.run([EXE, "chart", "-p", "-5"], capture_output=True, text=True)
@@ -400,26 +403,30 @@ class Chart(Numbers):
 # Bad input after a good state: the message beside its field (its start,
 # where the rest has the state's numbers), and what the tool says of the same
 # text; no numbers left from the state before.  Warnings come with numbers.
+# The last: whether the pressure field holds no pressure (no chart).
 BAD = [
-    (State("tshr", "", "0.5"), "a", "missing value for ts", "ts is not a number: ''", False),
-    (State("tshr", "abc", "0.5"), "a", "ts is not a number: 'abc'", None, False),
-    (State("tshr", "20", "1e999"), "b", "hr is out of the range of a double: '1e999'", None, False),
+    (State("tshr", "", "0.5"), "a", "missing value for ts", "ts is not a number: ''", False, False),
+    (State("tshr", "abc", "0.5"), "a", "ts is not a number: 'abc'", None, False, False),
+    (State("tshr", "20", "1e999"), "b", "hr is out of the range of a double: '1e999'", None, False, False),
     (State("tshr", "20", "0.5", p="1O1325"), "p", "p is not a number: '1O1325'",
-     "the pressure is not a number: '1O1325'", False),
+     "the pressure is not a number: '1O1325'", False, True),
     (State("tshr", "20", "0.5", altitude="20000"), "p",
-     "altitude '20000' is outside the standard atmosphere's -5000 m to 11000 m", None, False),
-    (State("tsh", "30", "20"), "pair", "tsh: no state (status 0): ts and h give a negative humidity ratio", None,
-     False),
-    (State("tsv", "20", "0.5"), "pair", "tsv: no state (status 0): ts, v and p give no positive humidity ratio",
-     None, False),
-    (State("hrh", "0.05", "200"), "b", "out of range: h = 200 kJ/kg is not reached: the state gives ", None,
-     False),
-    (State("tshr", "20", "1.5"), "b", "Warning: hr = 1.5 is outside 0…1", "hr = 1.5 is outside 0…1", False),
-    (State("tsth", "20", "25"), "b", "Warning: th = 25 °C is above ts = 20 °C", "th = 25 °C is above ts = 20 °C",
-     True),
+     "Warning: altitude = 20000 m is outside the standard atmosphere's -5000 m to 11000 m",
+     "altitude = 20000 m is outside the standard atmosphere's -5000 m to 11000 m", True, False),
+    (State("tsh", "30", "20"), "pair", "no state (status 0): ts and h give a negative humidity ratio", None,
+     False, False),
+    (State("tsv", "20", "0.5"), "pair",
+     "no state (status 0): ts, v and p give a humidity ratio that is not positive", None, False, False),
+    (State("hrh", "0.05", "200"), "b", "h = 200 kJ/kg is not reached: the state gives ", None, False, False),
+    (State("tshr", "20", "1.5"), "b", "hr = 1.5 is outside 0…1: relative humidity is a fraction (1.5 % is 0.015)",
+     None, False, False),
+    (State("tsth", "20", "25"), "b", "th = 25 °C is above ts = 20 °C", None, False, False),
     (State("tshr", "20", "0.5", p="101.325"), "p",
-     "Warning: p = 101.325 Pa is below 10 kPa: not an atmospheric pressure in Pa (kPa or bar given?)",
-     "p = 101.325 Pa is below 10 kPa", True),
+     "Warning: p = 101.325 Pa is below 10000 Pa: not an atmospheric pressure in Pa (101.325 kPa is 101325 Pa)",
+     "p = 101.325 Pa is below 10000 Pa", False, False),  # and the state has no numbers: pv is above p
+    (State("tshr", "99", "1"), "a",
+     "Warning: ts = 99 °C is outside -40 °C to 50 °C, where the saturation pressure's accuracy is stated",
+     "ts = 99 °C is outside -40 °C to 50 °C", True, False),
 ]
 
 
@@ -432,7 +439,7 @@ class BadInput(Page):
     def test_each_bad_input_beside_its_field(self):
         self.load()
         good = State("tshr", "20", "0.5")
-        for state, field, text, tool_text, numbers in BAD:
+        for state, field, text, tool_text, numbers, no_pressure in BAD:
             with self.subTest(state=state):
                 self.enter(good, more=False, digits=False)
                 self.settle()
@@ -451,9 +458,9 @@ class BadInput(Page):
                     self.assertEqual(self.values(), {})
                     self.assertTrue(self.el("state-msg").text.startswith("No state: "))
                     self.assertEqual(self.circles(), 0)
-                    if field == "p":
-                        self.assertEqual(self.el("chart").text, "")
-                        self.assertIn("No chart", self.el("chart-notes").text)
+                if no_pressure:
+                    self.assertEqual(self.el("chart").text, "")
+                    self.assertIn("No chart", self.el("chart-notes").text)
         # Corrected, the message goes.
         self.enter(good, more=False, digits=False)
         self.assertEqual([self.message(f) for f in ("a", "b", "p", "pair", "state")], [""] * 5)
@@ -461,18 +468,49 @@ class BadInput(Page):
     def test_strict_turns_warnings_into_errors(self):
         self.load()
         self.tick("strict")
-        self.enter(State("tsth", "20", "25"), more=False)
-        self.assertEqual(self.message("b"), "th = 25 °C is above ts = 20 °C")
+        self.enter(State("tshr", "99", "1"), more=False)
+        self.assertTrue(self.message("a").startswith("ts = 99 °C is outside -40 °C to 50 °C"))
         self.assertEqual(self.values(), {})
         self.tick("strict", False)
-        self.assertEqual(self.message("b"), "Warning: th = 25 °C is above ts = 20 °C")
+        self.assertTrue(self.message("a").startswith("Warning: ts = 99 °C is outside -40 °C to 50 °C"))
         self.assertEqual(len(self.values()), 7)
 
     def test_out_of_range_named_with_the_state(self):
         self.load()
-        self.enter(State("tshr", "20", "1.5"), more=False)
+        self.enter(State("tshr", "-30", "0.2"), more=False)
         self.assertTrue(self.el("state-msg").text.startswith(
-            "No state: out of range: th = 20 °C is the end of the wet-bulb search, not the wet bulb of this state"))
+            "No state: th = -30 °C is the end of the wet-bulb search, not the wet bulb of this state"))
+        self.assertIn("; Warning: the state's tr = -44.545635 °C is outside", self.el("state-msg").text)
+
+
+class Verdicts(Page):
+    """Every state of the shared table of verdicts (tests/verdicts/cases.json)
+    but those of the raw policy, which the page has not: the verdict, numbers
+    or none, and every finding's code and words where the page shows it."""
+
+    def findings(self):
+        return self.js("""return [...document.querySelectorAll('.finding')]
+                          .map(e => [e.dataset.code, e.textContent])""")
+
+    def test_every_case(self):
+        path = os.path.join(os.path.dirname(__file__), "..", "..", "tests", "verdicts", "cases.json")
+        with open(path, encoding="utf-8") as f:
+            cases = [c for c in json.load(f)["cases"] if c["policy"] != "raw"]
+        self.assertGreaterEqual(len(cases), 30)
+        self.load()
+        for case in cases:
+            with self.subTest(case=case["name"]):
+                # The tool's pressure where none is given: 101325 Pa, which
+                # altitude 0 gives in every unit.
+                state = State(case["pair"], case["a"], case["b"], p=case.get("p"),
+                              altitude=case.get("altitude", None if "p" in case else "0"), units=case["units"])
+                self.enter(state, more=False, digits=False)
+                self.tick("strict", case["policy"] == "strict")
+                self.settle()
+                self.assertEqual(self.el("result").get_attribute("data-verdict"), case["kind"])
+                self.assertEqual(len(self.values()) == 7, case["numbers"])
+                self.assertEqual(sorted(self.findings()), sorted(case["findings"]))
+        self.tick("strict", False)
 
 
 class Sharing(Numbers):

@@ -22,17 +22,23 @@ and the total pressure: `tshr` (dry bulb and relative humidity), `tstr`,
                                  (Btu/lb, from dry air at 0 °F and liquid water at 32 °F)
     p   total pressure           Pa                    (psia, or inHg with inhg=True)
 
-Each returns a State: the seven properties and the status (True where the
-state was completed).  Five functions give single properties: `psat`,
-`tsat`, `humspe`, `enthalp` and `standard_pressure`.
+Each returns a State: the seven properties, the status (True where the
+state's numbers are given) and its verdict.  Every state is checked as the
+command-line tool checks it: a state the model cannot honour (impossible,
+out of range, ambiguous) has NaN for its numbers and a verdict that says
+why; a suspicious one keeps its numbers (not with strict=True);
+check=False gives the library's own numbers, unchecked.  Five functions give
+single properties: `psat`, `tsat`, `humspe`, `enthalp` and
+`standard_pressure`.
 
 Inputs are numbers or array-likes (NumPy arrays, pandas Series, lists) and
 broadcast together as NumPy does; results have the broadcast shape, and are
 floats when every input is a number.  The loop runs in C++ without the GIL;
-`workers=N` splits it across N threads.  Every value is exactly what the
-library's own call returns for that state, bit for bit.
+`workers=N` splits it across N threads.  Every value given is exactly what
+the library's own call returns for that state, bit for bit.
 """
 import inspect
+import json
 import operator
 import textwrap
 from importlib import metadata
@@ -51,15 +57,13 @@ except metadata.PackageNotFoundError:  # imported from a source tree
 P_STANDARD = 101325.0
 """Total pressure of the standard atmosphere at sea level (Pa), the default."""
 
-CALCULATORS = dict(_core.CALCULATORS)
+CALCULATORS = {name: row[0] for name, row in _core.CALCULATORS.items()}
 """Calculator name -> the two properties it is given, in argument order."""
 
 ROUNDING = ("nearest", "down", "up", "zero")
 
-_ERROR_REASON = {
-    "tsh": "ts and h give a negative humidity ratio",
-    "tsv": "ts and v give a humidity ratio that is not positive",
-}
+KINDS = tuple(_core.KINDS)
+"""The kinds of verdict, from the best to the worst, and "unchecked"."""
 
 _SYMBOL_DOC = {
     "ts": "dry-bulb temperature, °C (°F)",
@@ -72,13 +76,35 @@ _SYMBOL_DOC = {
 }
 
 
-class State(NamedTuple):
-    """A moist-air state: the seven properties and the status.
+class Verdict(NamedTuple):
+    """What the checks found of one state.
 
-    Arrays of the inputs' broadcast shape, or floats and a bool for scalar
-    inputs, in the units of the inputs.  Where status is False the
-    calculator found no state (only tsv and tsh can fail) and the seven
-    properties are NaN.
+    kind: "ok"; "suspicious" (a warning, the numbers given); "ambiguous",
+    "out-of-range" or "impossible" (no numbers); "unchecked" (check=False).
+    findings: each a dict, as the command-line tool's JSON gives it: its
+    "code" ("hr_is_percent", ...), "kind", "of" ("given" or "state"),
+    "symbol" and "value" it is about (in the call's units), what else the
+    code has ("other", "other_value", "from", "to", ...) and "text", its
+    words.  reason: the findings' words, "; " between them ("" for none).
+    """
+
+    kind: str
+    findings: tuple
+    reason: str
+
+    @classmethod
+    def _of(cls, kind, findings):
+        return cls(kind, tuple(findings), "; ".join(f["text"] for f in findings))
+
+
+class State(NamedTuple):
+    """A moist-air state: the seven properties, the status and the verdict.
+
+    Arrays of the inputs' broadcast shape, or floats, a bool and a Verdict
+    for scalar inputs, in the units of the inputs.  Where status is False
+    the state has no numbers (its verdict says why: the calculator found
+    none, or the checks gave none) and the seven properties are NaN.  For
+    arrays, verdict is an array of Verdicts.
     """
 
     ts: Any
@@ -89,15 +115,17 @@ class State(NamedTuple):
     v: Any
     h: Any
     status: Any
+    verdict: Any
 
 
 for _name, _doc in _SYMBOL_DOC.items():
     getattr(State, _name).__doc__ = _doc
-State.status.__doc__ = "True where the state was completed"
+State.status.__doc__ = "True where the state's numbers are given"
+State.verdict.__doc__ = "What the checks found: a Verdict, or an array of them"
 
 
 class ZyrAhError(ValueError):
-    """A calculator found no state, with errors="raise"."""
+    """A state has no numbers, with errors="raise"."""
 
 
 # ---- Arguments shared by every function -------------------------------------
@@ -196,37 +224,77 @@ def _shaped(flat, shape):
     return flat.reshape(shape) if shape else flat[0].item()
 
 
-def _state(name, x, y, pressure, settings, errors):
+def _policy(check, strict):
+    if not check and strict:
+        raise ValueError("strict=True checks: it does not go with check=False")
+    return "raw" if not check else "strict" if strict else "checked"
+
+
+# The verdicts of states without findings, one object each.
+_PLAIN = {k: Verdict(kind, (), "") for k, kind in enumerate(KINDS)}
+
+
+def _verdicts(kinds, index, findings_json, shape):
+    """The Verdict of every state: shared ones for those without findings,
+    the others from the findings' JSON (one text for them all, read once)."""
+    findings = json.loads(findings_json)
+    if not shape:
+        return Verdict._of(KINDS[int(kinds[0])], findings[0] if findings else ())
+    out = np.empty(kinds.size, dtype=object)
+    for k in np.flatnonzero(np.bincount(kinds, minlength=len(KINDS))):
+        one = np.empty((), dtype=object)  # a Verdict is a tuple: assigned whole, not as a sequence
+        one[()] = _PLAIN[int(k)]
+        out[kinds == k] = one
+    for i, f in zip(index.tolist(), findings):
+        out[i] = Verdict._of(KINDS[kinds[i]], f)
+    return out.reshape(shape)
+
+
+def _state(name, x, y, pressure, settings, errors, policy):
     if errors not in ("nan", "raise"):
         raise ValueError(f'errors must be "nan" or "raise", not {errors!r}')
     p, p_given = pressure
     shape, n, (a, b, pv) = _columns(x, y, p)
-    out, ok = _core.state(name, n, a, b, pv, p_given, *settings)
-    if errors == "raise" and not ok.all():
-        i = int(np.argmin(ok))
+    out, shown, kinds, index, findings = _core.state(name, n, a, b, pv, p_given, *settings, policy)
+    verdicts = _verdicts(kinds, index, findings, shape)
+    if errors == "raise" and not shown.all():
+        i = int(np.argmin(shown))
         sa, sb = CALCULATORS[name]
         where = f" at index {np.unravel_index(i, shape)}" if shape else ""
         given = "altitude" if p_given == "altitude" else "p"
+        v = verdicts.reshape(-1)[i] if shape else verdicts
         raise ZyrAhError(
             f"{name}({sa}={float(a[i % a.size])!r}, {sb}={float(b[i % b.size])!r}, "
-            f"{given}={float(pv[i % pv.size])!r}){where}: "
-            f"no state (status 0): {_ERROR_REASON.get(name, 'the library found none')}")
-    return State(*(_shaped(row, shape) for row in out), _shaped(ok, shape))
+            f"{given}={float(pv[i % pv.size])!r}){where}: {v.kind}: {v.reason}")
+    return State(*(_shaped(row, shape) for row in out), _shaped(shown, shape), verdicts)
 
 
 # ---- The state calculators ---------------------------------------------------
 
-# What each calculator finds by a search, and when it fails.
-_CALCULATOR_NOTES = {
-    "tshr": "The wet bulb is found by a search between -25 °C and ts.",
-    "tsth": "Closed form: no search.",
-    "hrh": "The dry bulb is found by a search between -25 and 100 °C, then the wet bulb.",
-    "hrth": "The dry bulb is found by a search between -25 and 50 °C.",
-    "hth": "The dry bulb is found by a search between th and 50 °C; at or below 0 °C the pair can "
-           "have two solutions, and the search may return either.",
-    "tsh": "Fails (status False) where ts and h give a negative humidity ratio.",
-    "tsv": "Fails (status False) where ts and v give a humidity ratio that is not positive.",
-}
+def _calculator_note(name):
+    """What the calculator searches, over which interval, and when it fails:
+    from the library's catalog."""
+    _, search, fails, wet = _core.CALCULATORS[name]
+
+    def end(x):
+        return x if isinstance(x, str) else f"{x:g} °C"
+
+    parts = []
+    if search:
+        what = "dry bulb" if search[1] == "ts" else "wet bulb"
+        parts.append(f"The {what} is found by a search from {end(search[2])} to {end(search[3])}"
+                     + (", then the wet bulb from -25 °C to the dry bulb." if wet else "."))
+        if search[0] == "ts_of_hth":
+            parts.append("At or below 0 °C the pair can fit two states and the search may find either: "
+                         "the verdict is then ambiguous.")
+    elif wet:
+        parts.append("The wet bulb is found by a search from -25 °C to the dry bulb.")
+    else:
+        parts.append("Closed form: no search.")
+    if fails:
+        parts.append(f"Fails (no state, status False) where {fails}.")
+    return " ".join(parts)
+
 
 # Air at 20 °C and 50 % at sea level: every calculator's example is given its
 # pair from this state, to enough digits for hth, whose two inputs nearly
@@ -238,7 +306,7 @@ _SHOWN = {"ts": ("20.0", 2), "hr": ("0.5", 3), "th": ("13.76", 2), "h": ("38.54"
 
 def _calculator_doc(name, a, b):
     shown = [sym for sym in _SHOWN if sym not in (a, b)][:2]
-    note = _CALCULATOR_NOTES.get(name, "The wet bulb is found by a search between -25 °C and the dry bulb.")
+    note = _calculator_note(name)
     lines = [
         f"The moist-air state from the {_SYMBOL_DOC[a].split(',')[0]} {a} and the "
         f"{_SYMBOL_DOC[b].split(',')[0]} {b}.",
@@ -250,17 +318,22 @@ def _calculator_doc(name, a, b):
         f"{a} : {_SYMBOL_DOC[a]}",
         f"{b} : {_SYMBOL_DOC[b]}",
         _PRESSURE_DOC,
-        'errors : "nan" (default): a state that cannot be completed is NaN with',
-        '    status False; "raise": raise ZyrAhError instead.',
+        'errors : "nan" (default): a state without numbers is NaN with status',
+        '    False; "raise": raise ZyrAhError instead.',
+        "check : True (default): every state checked, as the tool checks it; a",
+        "    state out of range, ambiguous or impossible has no numbers.  False:",
+        "    the library's numbers as they are (the verdict \"unchecked\").",
+        "strict : True: a suspicious state has no numbers either.",
         _OPTIONS_DOC,
         "",
         "Returns",
         "-------",
-        "State(ts, th, tr, hr, om, v, h, status): arrays of the inputs' broadcast",
-        "shape, or floats and a bool when every input is a number; units as for",
-        "the inputs.  The state comes from the last calculator of the library's",
-        "chain (tshr or tsth): an input of an earlier one can come back",
-        "recomputed, equal up to rounding or the search tolerance.",
+        "State(ts, th, tr, hr, om, v, h, status, verdict): arrays of the inputs'",
+        "broadcast shape, or floats, a bool and a Verdict when every input is a",
+        "number; units as for the inputs.  The state comes from the last",
+        "calculator of the library's chain (tshr or tsth): an input of an",
+        "earlier one can come back recomputed, equal up to rounding or the",
+        "search tolerance.",
         "",
         "Example",
         "-------",
@@ -274,7 +347,9 @@ def _calculator_doc(name, a, b):
 def _make_calculator(name, a, b):
     signature = inspect.Signature(
         [Parameter(a, Parameter.POSITIONAL_OR_KEYWORD), Parameter(b, Parameter.POSITIONAL_OR_KEYWORD),
-         *_PRESSURE, Parameter("errors", Parameter.KEYWORD_ONLY, default="nan"), *_OPTIONS],
+         *_PRESSURE, Parameter("errors", Parameter.KEYWORD_ONLY, default="nan"),
+         Parameter("check", Parameter.KEYWORD_ONLY, default=True),
+         Parameter("strict", Parameter.KEYWORD_ONLY, default=False), *_OPTIONS],
         return_annotation=State)
 
     def calculator(*args, **kwargs):
@@ -282,7 +357,8 @@ def _make_calculator(name, a, b):
         bound.apply_defaults()
         v = bound.arguments
         settings = _settings(v["units"], v["grains"], v["inhg"], v["workers"], v["precision"], v["rounding"])
-        return _state(name, v[a], v[b], _pressure(v["p"], v["pressure"], v["altitude"]), settings, v["errors"])
+        return _state(name, v[a], v[b], _pressure(v["p"], v["pressure"], v["altitude"]), settings, v["errors"],
+                      _policy(v["check"], v["strict"]))
 
     calculator.__name__ = calculator.__qualname__ = name
     calculator.__module__ = __name__
@@ -382,6 +458,6 @@ def standard_pressure(altitude, *, units="SI", inhg=False):
                      precision=None, rounding=None)
 
 
-__all__ = ["State", "ZyrAhError", "P_STANDARD", "CALCULATORS", "ROUNDING", "psat", "tsat", "humspe", "enthalp",
-           "standard_pressure", *CALCULATORS]
+__all__ = ["State", "Verdict", "ZyrAhError", "P_STANDARD", "CALCULATORS", "KINDS", "ROUNDING", "psat", "tsat",
+           "humspe", "enthalp", "standard_pressure", *CALCULATORS]
 del _name, _doc, _a, _b

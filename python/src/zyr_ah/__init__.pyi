@@ -1,5 +1,5 @@
 """Type hints of zyr_ah: the documentation is in the package's docstrings."""
-from typing import Dict, Literal, NamedTuple, Optional, Tuple, Union, overload
+from typing import Any, Dict, Literal, NamedTuple, Optional, Tuple, Union, overload
 
 import numpy as np
 from numpy.typing import ArrayLike, NDArray
@@ -7,6 +7,7 @@ from numpy.typing import ArrayLike, NDArray
 __version__: str
 P_STANDARD: float
 CALCULATORS: Dict[str, Tuple[str, str]]
+KINDS: Tuple[str, ...]
 ROUNDING: Tuple[str, ...]
 
 # Results are floats (a bool for the status) when every input is a number,
@@ -18,6 +19,11 @@ Errors = Literal["nan", "raise"]
 Precision = Literal[53, 64]
 Rounding = Literal["nearest", "down", "up", "zero"]
 
+class Verdict(NamedTuple):
+    kind: str
+    findings: Tuple[Dict[str, Any], ...]
+    reason: str
+
 class State(NamedTuple):
     ts: Values
     th: Values
@@ -27,6 +33,7 @@ class State(NamedTuple):
     v: Values
     h: Values
     status: Statuses
+    verdict: Union[Verdict, NDArray[np.object_]]
 
 class ZyrAhError(ValueError): ...
 
@@ -35,105 +42,105 @@ class ZyrAhError(ValueError): ...
 def tshr(
     ts: ArrayLike, hr: ArrayLike, p: Optional[ArrayLike] = None,
     *, pressure: Optional[ArrayLike] = None, altitude: Optional[ArrayLike] = None, errors: Errors = "nan",
-    units: Units = "SI", grains: bool = False, inhg: bool = False, workers: int = 1,
+    check: bool = True, strict: bool = False, units: Units = "SI", grains: bool = False, inhg: bool = False, workers: int = 1,
     precision: Optional[Precision] = None, rounding: Optional[Rounding] = None,
 ) -> State: ...
 
 def tstr(
     ts: ArrayLike, tr: ArrayLike, p: Optional[ArrayLike] = None,
     *, pressure: Optional[ArrayLike] = None, altitude: Optional[ArrayLike] = None, errors: Errors = "nan",
-    units: Units = "SI", grains: bool = False, inhg: bool = False, workers: int = 1,
+    check: bool = True, strict: bool = False, units: Units = "SI", grains: bool = False, inhg: bool = False, workers: int = 1,
     precision: Optional[Precision] = None, rounding: Optional[Rounding] = None,
 ) -> State: ...
 
 def tsth(
     ts: ArrayLike, th: ArrayLike, p: Optional[ArrayLike] = None,
     *, pressure: Optional[ArrayLike] = None, altitude: Optional[ArrayLike] = None, errors: Errors = "nan",
-    units: Units = "SI", grains: bool = False, inhg: bool = False, workers: int = 1,
+    check: bool = True, strict: bool = False, units: Units = "SI", grains: bool = False, inhg: bool = False, workers: int = 1,
     precision: Optional[Precision] = None, rounding: Optional[Rounding] = None,
 ) -> State: ...
 
 def tsom(
     ts: ArrayLike, om: ArrayLike, p: Optional[ArrayLike] = None,
     *, pressure: Optional[ArrayLike] = None, altitude: Optional[ArrayLike] = None, errors: Errors = "nan",
-    units: Units = "SI", grains: bool = False, inhg: bool = False, workers: int = 1,
+    check: bool = True, strict: bool = False, units: Units = "SI", grains: bool = False, inhg: bool = False, workers: int = 1,
     precision: Optional[Precision] = None, rounding: Optional[Rounding] = None,
 ) -> State: ...
 
 def tsh(
     ts: ArrayLike, h: ArrayLike, p: Optional[ArrayLike] = None,
     *, pressure: Optional[ArrayLike] = None, altitude: Optional[ArrayLike] = None, errors: Errors = "nan",
-    units: Units = "SI", grains: bool = False, inhg: bool = False, workers: int = 1,
+    check: bool = True, strict: bool = False, units: Units = "SI", grains: bool = False, inhg: bool = False, workers: int = 1,
     precision: Optional[Precision] = None, rounding: Optional[Rounding] = None,
 ) -> State: ...
 
 def tsv(
     ts: ArrayLike, v: ArrayLike, p: Optional[ArrayLike] = None,
     *, pressure: Optional[ArrayLike] = None, altitude: Optional[ArrayLike] = None, errors: Errors = "nan",
-    units: Units = "SI", grains: bool = False, inhg: bool = False, workers: int = 1,
+    check: bool = True, strict: bool = False, units: Units = "SI", grains: bool = False, inhg: bool = False, workers: int = 1,
     precision: Optional[Precision] = None, rounding: Optional[Rounding] = None,
 ) -> State: ...
 
 def hrom(
     hr: ArrayLike, om: ArrayLike, p: Optional[ArrayLike] = None,
     *, pressure: Optional[ArrayLike] = None, altitude: Optional[ArrayLike] = None, errors: Errors = "nan",
-    units: Units = "SI", grains: bool = False, inhg: bool = False, workers: int = 1,
+    check: bool = True, strict: bool = False, units: Units = "SI", grains: bool = False, inhg: bool = False, workers: int = 1,
     precision: Optional[Precision] = None, rounding: Optional[Rounding] = None,
 ) -> State: ...
 
 def hrh(
     hr: ArrayLike, h: ArrayLike, p: Optional[ArrayLike] = None,
     *, pressure: Optional[ArrayLike] = None, altitude: Optional[ArrayLike] = None, errors: Errors = "nan",
-    units: Units = "SI", grains: bool = False, inhg: bool = False, workers: int = 1,
+    check: bool = True, strict: bool = False, units: Units = "SI", grains: bool = False, inhg: bool = False, workers: int = 1,
     precision: Optional[Precision] = None, rounding: Optional[Rounding] = None,
 ) -> State: ...
 
 def hrtr(
     hr: ArrayLike, tr: ArrayLike, p: Optional[ArrayLike] = None,
     *, pressure: Optional[ArrayLike] = None, altitude: Optional[ArrayLike] = None, errors: Errors = "nan",
-    units: Units = "SI", grains: bool = False, inhg: bool = False, workers: int = 1,
+    check: bool = True, strict: bool = False, units: Units = "SI", grains: bool = False, inhg: bool = False, workers: int = 1,
     precision: Optional[Precision] = None, rounding: Optional[Rounding] = None,
 ) -> State: ...
 
 def hrth(
     hr: ArrayLike, th: ArrayLike, p: Optional[ArrayLike] = None,
     *, pressure: Optional[ArrayLike] = None, altitude: Optional[ArrayLike] = None, errors: Errors = "nan",
-    units: Units = "SI", grains: bool = False, inhg: bool = False, workers: int = 1,
+    check: bool = True, strict: bool = False, units: Units = "SI", grains: bool = False, inhg: bool = False, workers: int = 1,
     precision: Optional[Precision] = None, rounding: Optional[Rounding] = None,
 ) -> State: ...
 
 def omh(
     om: ArrayLike, h: ArrayLike, p: Optional[ArrayLike] = None,
     *, pressure: Optional[ArrayLike] = None, altitude: Optional[ArrayLike] = None, errors: Errors = "nan",
-    units: Units = "SI", grains: bool = False, inhg: bool = False, workers: int = 1,
+    check: bool = True, strict: bool = False, units: Units = "SI", grains: bool = False, inhg: bool = False, workers: int = 1,
     precision: Optional[Precision] = None, rounding: Optional[Rounding] = None,
 ) -> State: ...
 
 def omth(
     om: ArrayLike, th: ArrayLike, p: Optional[ArrayLike] = None,
     *, pressure: Optional[ArrayLike] = None, altitude: Optional[ArrayLike] = None, errors: Errors = "nan",
-    units: Units = "SI", grains: bool = False, inhg: bool = False, workers: int = 1,
+    check: bool = True, strict: bool = False, units: Units = "SI", grains: bool = False, inhg: bool = False, workers: int = 1,
     precision: Optional[Precision] = None, rounding: Optional[Rounding] = None,
 ) -> State: ...
 
 def htr(
     h: ArrayLike, tr: ArrayLike, p: Optional[ArrayLike] = None,
     *, pressure: Optional[ArrayLike] = None, altitude: Optional[ArrayLike] = None, errors: Errors = "nan",
-    units: Units = "SI", grains: bool = False, inhg: bool = False, workers: int = 1,
+    check: bool = True, strict: bool = False, units: Units = "SI", grains: bool = False, inhg: bool = False, workers: int = 1,
     precision: Optional[Precision] = None, rounding: Optional[Rounding] = None,
 ) -> State: ...
 
 def hth(
     h: ArrayLike, th: ArrayLike, p: Optional[ArrayLike] = None,
     *, pressure: Optional[ArrayLike] = None, altitude: Optional[ArrayLike] = None, errors: Errors = "nan",
-    units: Units = "SI", grains: bool = False, inhg: bool = False, workers: int = 1,
+    check: bool = True, strict: bool = False, units: Units = "SI", grains: bool = False, inhg: bool = False, workers: int = 1,
     precision: Optional[Precision] = None, rounding: Optional[Rounding] = None,
 ) -> State: ...
 
 def trth(
     tr: ArrayLike, th: ArrayLike, p: Optional[ArrayLike] = None,
     *, pressure: Optional[ArrayLike] = None, altitude: Optional[ArrayLike] = None, errors: Errors = "nan",
-    units: Units = "SI", grains: bool = False, inhg: bool = False, workers: int = 1,
+    check: bool = True, strict: bool = False, units: Units = "SI", grains: bool = False, inhg: bool = False, workers: int = 1,
     precision: Optional[Precision] = None, rounding: Optional[Rounding] = None,
 ) -> State: ...
 
