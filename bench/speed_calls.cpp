@@ -4,11 +4,17 @@
 // and WebAssembly, run under Node.js.  bench/targets.py runs them in turn
 // and compares.  Prints nanoseconds per call, the median of the
 // repetitions, after a warm-up that gives a JIT (V8) its optimised code.
+// Times are the thread's CPU time: on a shared machine a program waits for
+// a CPU, and the wall clock counts the wait (five times the work in some
+// runs on the development machine).  Node.js's WASI reads the same clock;
+// on Windows, whose thread times advance in scheduler ticks, it is the wall
+// clock.
 //   zyr-ah-speed [REPETITIONS]   (default 15)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <vector>
 
 #include "states.h"
@@ -16,7 +22,16 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+// The calling thread's CPU time, in nanoseconds.
+double cpu_ns() {
+#if defined(_WIN32)
+    return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now().time_since_epoch()).count();
+#else
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return 1e9 * static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec);
+#endif
+}
 
 volatile double sink;  // keeps the results observable
 
@@ -43,10 +58,9 @@ double tshr_pass() {
 // Nanoseconds per call of one timed pass of `calls` calls.
 template <class F>
 double time_pass(F pass, double calls) {
-    const auto t0 = Clock::now();
+    const double t0 = cpu_ns();
     sink = pass();
-    const std::chrono::duration<double, std::nano> dt = Clock::now() - t0;
-    return dt.count() / calls;
+    return (cpu_ns() - t0) / calls;
 }
 
 double median(std::vector<double> v) {
@@ -64,7 +78,7 @@ int main(int argc, char** argv) {
     }
     const double n = static_cast<double>(zb::states().size());
     constexpr int kLaps = 64;
-    for (const auto t0 = Clock::now(); Clock::now() - t0 < std::chrono::milliseconds(300);) {
+    for (const double t0 = cpu_ns(); cpu_ns() - t0 < 300e6;) {
         sink = psat_pass(4);
         sink = tshr_pass();
     }
