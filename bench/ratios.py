@@ -6,8 +6,10 @@
 
 Runs the comparative benchmarks with their repetitions randomly interleaved
 (so that a change in machine load falls on both sides alike), then prints,
-per group and function, the median time of each side and the first side's
-time as a multiple of the second's:
+per group and function, the median CPU time of each side and the first
+side's time as a multiple of the second's.  CPU time, not the wall clock:
+on a shared machine a benchmark waits for a CPU, and the wall clock counts
+the wait.
 
     peer/       zyr_ah against PsychroLib's C version (below 1: zyr_ah faster)
     portable/   the software x87 unit (ZYR_AH_PORTABLE) against the x87 unit
@@ -21,7 +23,7 @@ GROUPS = {"peer": ("zyr_ah", "psychrolib"), "portable": ("software", "x87")}
 
 def main():
     run = report(__doc__.split("\n")[0], "(" + "|".join(GROUPS) + ")/", 60, ["--benchmark_min_time=0.05"])
-    m = {group: medians(run, group, "real_time") for group in GROUPS}
+    m = {group: medians(run, group, "cpu_time") for group in GROUPS}
     if not any(m.values()):
         sys.exit("no comparative benchmarks in the report (built without PsychroLib or the software build?)")
     for group, (first, second) in GROUPS.items():

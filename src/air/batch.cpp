@@ -49,18 +49,19 @@ std::false_type has_stages(long);
 // at compile time, 0 for the one each residual read.
 template <unsigned CW, class R>
 void evaluate(Lane* lanes, const R* res) {
+    using X = ext_under<CW ? CW : kThreadWord>;
     if constexpr (decltype(has_stages<R>(0))::value) {
         ExpArg y[kLanes] = {};
         double ps[kLanes] = {};
 #pragma GCC unroll 16
         for (int i = 0; i < kLanes; ++i)
-            if (lanes[i].live) y[i] = psat_y(lanes[i].point, CW ? CW : res[lanes[i].id].cw);
+            if (lanes[i].live) y[i] = psat_y<X>(lanes[i].point, CW ? CW : res[lanes[i].id].cw);
 #pragma GCC unroll 16
         for (int i = 0; i < kLanes; ++i)
             if (lanes[i].live) ps[i] = rd_exp(y[i], CW ? CW : res[lanes[i].id].cw);
 #pragma GCC unroll 16
         for (int i = 0; i < kLanes; ++i)
-            if (lanes[i].live) res[lanes[i].id].from_psat(lanes[i].point, ps[i], lanes[i].f[lanes[i].slot]);
+            if (lanes[i].live) res[lanes[i].id].template from_psat<X>(lanes[i].point, ps[i], lanes[i].f[lanes[i].slot]);
     } else {
 #pragma GCC unroll 16
         for (int i = 0; i < kLanes; ++i)
@@ -75,6 +76,7 @@ void evaluate(Lane* lanes, const R* res) {
 // lanes' work too.
 template <unsigned CW, class R>
 void searches(std::size_t n, const double* a, const double* b, const R* res, double* out) {
+    using X = ext_under<CW ? CW : kThreadWord>;
     Lane lanes[kLanes];
     std::size_t next = 0;
     int live = 0;
@@ -84,7 +86,7 @@ void searches(std::size_t n, const double* a, const double* b, const R* res, dou
         const std::size_t id = next++;
         ++live;
         l.id = id;
-        golden_start(a[id], b[id], l.r, l.d, l.x[0], l.x[1]);
+        golden_start<X>(a[id], b[id], l.r, l.d, l.x[0], l.x[1]);
         l.phase = 0;
     };
     for (Lane& l : lanes) start(l);
@@ -96,7 +98,7 @@ void searches(std::size_t n, const double* a, const double* b, const R* res, dou
                 l.point = l.x[l.phase];
                 continue;
             }
-            rd_to(l.d, ext(l.d) * l.r);
+            rd_to(l.d, X(l.d) * l.r);
             const unsigned keep_b = gt(&l.f[0], &l.f[1]);
             // Keep the b side: x1 <- x2, new x2 = x1 + d.  The a side:
             // x2 <- x1, new x1 = x2 - d, formed as x2 + (-d), the same sum
@@ -108,14 +110,14 @@ void searches(std::size_t n, const double* a, const double* b, const R* res, dou
             std::memcpy(&du, &l.d, 8);
             if (__builtin_expect((du << 1) > (std::uint64_t(0x7FF) << 53), 0)) {
                 if (keep_b)
-                    rd_to(l.x[1], ext(base) + l.d);
+                    rd_to(l.x[1], X(base) + l.d);
                 else
-                    rd_to(l.x[0], ext(base) - l.d);
+                    rd_to(l.x[0], X(base) - l.d);
             } else {
                 du ^= static_cast<std::uint64_t>(keep_b ^ 1) << 63;
                 double step;
                 std::memcpy(&step, &du, 8);
-                rd_to(l.x[keep_b], ext(base) + step);
+                rd_to(l.x[keep_b], X(base) + step);
             }
             l.slot = static_cast<int>(keep_b);
             l.point = l.x[keep_b];
@@ -128,8 +130,8 @@ void searches(std::size_t n, const double* a, const double* b, const R* res, dou
                 continue;
             }
             ++l.k;
-            if (golden_converged(l.x[0], l.x[1]) || !(l.k < kGoldenMaxIterations)) {
-                out[l.id] = golden_result(l.x[0], l.x[1]);
+            if (golden_converged<X>(l.x[0], l.x[1]) || !(l.k < kGoldenMaxIterations)) {
+                out[l.id] = golden_result<X>(l.x[0], l.x[1]);
                 --live;
                 start(l);
             }
@@ -139,8 +141,23 @@ void searches(std::size_t n, const double* a, const double* b, const R* res, dou
 
 // The same under the control word cw: fixed at compile time where it is
 // one of the common ones, as the single calls do.
+//
+// The software unit gains nothing from lanes: each of its operations is a
+// long run of integer instructions that keeps the CPU's units busy on its
+// own, so side-by-side searches only add the lanes' bookkeeping (measured:
+// 0.84 times the states per second of one search at a time).  It runs the
+// searches one after the other, as the single calls do.
 template <class R>
 void searches(unsigned cw, std::size_t n, const double* a, const double* b, const R* res, double* out) {
+    if (!ZYR_AH_X87) {
+        for (std::size_t i = 0; i < n; ++i) {
+            if constexpr (decltype(has_stages<R>(0))::value)
+                out[i] = golden_min_cw(a[i], b[i], res[i]);
+            else
+                out[i] = golden_min(a[i], b[i], res[i]);
+        }
+        return;
+    }
     switch (cw & 0xF00) {
         case 0x300: return searches<0x37F>(n, a, b, res, out);
         case 0x200: return searches<0x27F>(n, a, b, res, out);

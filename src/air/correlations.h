@@ -34,18 +34,35 @@ ZYR_AH_CONSTANTS(ZYR_AH_DEFINE)
 // e^(ln 10 * y) in this order.
 // In two halves for the batch path, which interleaves several: the x87
 // arithmetic up to y = log2 e * ln 10 * (q + kLogP0), as bits, and the
-// integer 2^y rounded to double.
-inline ExpArg psat_y(double t, unsigned cw) {
-    ext a = kIceA, b = kIceB;
+// integer 2^y rounded to double.  X is the working type under cw
+// (ext_under<CW> where the caller knows it at compile time).
+template <class X = ext>
+[[gnu::always_inline]] inline ExpArg psat_y(double t, unsigned cw) {
+    X a = X(kIceA), b = X(kIceB);
     if (gt(t, 0)) {
-        a = kWaterA;
-        b = kWaterB;
+        a = X(kWaterA);
+        b = X(kWaterB);
     }
-    const ext q = a * t / (b + t);
-    const ext y = q + kLogP0;
-    return exp_arg(ln10(cw) * y);
+    const X q = a * t / (b + t);
+    const X y = q + X(kLogP0);
+    return exp_arg(X(ln10(cw)) * y);
 }
-inline double psat(double t, unsigned cw) { return rd_exp(psat_y(t, cw), cw); }
+template <class X = ext>
+[[gnu::always_inline]] inline double psat(double t, unsigned cw) {
+    return rd_exp(psat_y<X>(t, cw), cw);
+}
+
+// The same under the caller's word cw, fixed at compile time where it is one
+// of the common ones (rounding to nearest at 64 or 53 bits), so that the
+// exponential's precision and rounding tests, and the software unit's, fold
+// away; read at run time everywhere else.
+inline double psat_under(double t, unsigned cw) {
+    switch (cw & 0xF00) {  // precision and rounding control
+        case 0x300: return psat<ext_under<0x37F>>(t, 0x37F);
+        case 0x200: return psat<ext_under<0x27F>>(t, 0x27F);
+        default: return psat(t, cw);
+    }
+}
 
 // zyr_tsat: saturation temperature (degC) at vapour pressure pv (Pa), the
 // algebraic inverse of psat on each branch.  The decimal logarithm is
@@ -66,7 +83,10 @@ inline double tsat(double pv, unsigned cw) {
 
 // zyr_humspe: humidity ratio (kg/kg) from vapour pressure pv and total
 // pressure p (Pa).
-inline double humspe(double pv, double p) { return rd(kMolarRatio * ext(pv) / (ext(p) - pv)); }
+template <class X = ext>
+[[gnu::always_inline]] inline double humspe(double pv, double p) {
+    return rd(X(kMolarRatio) * X(pv) / (X(p) - pv));
+}
 
 // zyr_enthalp: enthalpy (kJ/kg dry air) from dry air at 0 degC and liquid
 // water at 0 degC.

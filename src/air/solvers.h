@@ -4,6 +4,8 @@
 #define ZYR_AH_AIR_SOLVERS_H
 
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 
 #include "air/catalog.h"
 #include "air/correlations.h"
@@ -26,64 +28,113 @@ inline void eval_into(const F& f, double x, double& out, long) {
     out = f(x);
 }
 
+// The working type a residual computes in: ext_under<CW> for one that
+// runs under a control word known at compile time (UnderCw below), ext
+// otherwise.  golden_min's own steps use the same.
+template <class F, class = void>
+struct ext_of {
+    using type = ext;
+};
+template <class F>
+struct ext_of<F, std::void_t<typename F::ext_type>> {
+    using type = typename F::ext_type;
+};
+
 // The steps of golden_min that the batch path's side-by-side searches
 // share with it, so that both round alike: the first two points, the test
 // that ends a search (the relative gap at working precision, never rounded
 // to double, or the iteration limit) and its result.
+template <class X = ext>
 inline void golden_start(double a, double b, double& r, double& d, double& x1, double& x2) {
-    rd_to(r, (sqrt(5) - 1) / 2);
-    rd_to(d, (ext(b) - a) * r);
-    rd_to(x2, ext(a) + d);
-    rd_to(x1, ext(b) - d);
+    rd_to(r, (sqrt(X(5)) - 1) / 2);
+    rd_to(d, (X(b) - a) * r);
+    rd_to(x2, X(a) + d);
+    rd_to(x1, X(b) - d);
 }
-inline bool golden_converged(double x1, double x2) { return gt(kGoldenGap, fabs((ext(x1) - x2) / x1) * 100); }
+
+// Until the last few steps the points lie far apart, and where the unit has
+// already raised inexact (as the residuals do), the test can be answered
+// from the points' bits: two normal doubles of opposite signs, or of the
+// same sign 2^25 or more doubles apart, differ by at least 2^-29 |x1|, so
+// the quotient times 100 is at least 1.8e-7 under any precision and
+// rounding, and its operations could raise nothing but inexact.  The
+// software unit answers so (its operations cost); the x87 build always
+// runs them (inexact_raised is false there: they are cheap beside the
+// residual, off its chain).
+inline bool golden_far_apart(double x1, double x2) {
+    std::uint64_t u, v;
+    std::memcpy(&u, &x1, 8);
+    std::memcpy(&v, &x2, 8);
+    const auto normal = [](std::uint64_t w) { return ((w >> 52) & 0x7FF) - 1 < 0x7FEu; };
+    if (!normal(u) || !normal(v)) return false;
+    if ((u ^ v) >> 63) return true;
+    return (u > v ? u - v : v - u) >= (std::uint64_t(1) << 25);
+}
+template <class X = ext>
+[[gnu::always_inline]] inline bool golden_converged(double x1, double x2) {
+    if (inexact_raised() && golden_far_apart(x1, x2)) return false;
+    return gt(X(kGoldenGap), fabs((X(x1) - x2) / x1) * 100);
+}
 constexpr std::uint16_t kGoldenMaxIterations = 500;
-inline double golden_result(double x1, double x2) { return rd((ext(x1) + x2) / 2); }
+template <class X = ext>
+inline double golden_result(double x1, double x2) {
+    return rd((X(x1) + x2) / 2);
+}
 
 template <class F>
 double golden_min(double a, double b, F&& f) {
+    using X = typename ext_of<std::decay_t<F>>::type;
     double r, d, x1, x2, f1, f2;
-    golden_start(a, b, r, d, x1, x2);
+    golden_start<X>(a, b, r, d, x1, x2);
     eval_into(f, x1, f1, 0);
     eval_into(f, x2, f2, 0);
     std::uint16_t k = 1;
     for (;;) {
-        rd_to(d, ext(d) * r);
+        rd_to(d, X(d) * r);
         if (gt(&f1, &f2)) {  // keep the b side
             const double x = x1;
             x1 = x2;
             f1 = f2;
-            rd_to(x2, ext(x) + d);
+            rd_to(x2, X(x) + d);
             eval_into(f, x2, f2, 0);
         } else {  // f1 <= f2 or unordered: keep the a side
             const double x = x2;
             x2 = x1;
             f2 = f1;
-            rd_to(x1, ext(x) - d);
+            rd_to(x1, X(x) - d);
             eval_into(f, x1, f1, 0);
         }
         ++k;
-        if (golden_converged(x1, x2)) break;
+        if (golden_converged<X>(x1, x2)) break;
         if (!(k < kGoldenMaxIterations)) break;
     }
-    return golden_result(x1, x2);
+    return golden_result<X>(x1, x2);
+}
+
+// A residual with a saturation pressure evaluated at x under the word cw:
+// the pressure, then the rest of it (from_psat, which the batch path calls
+// on its own).
+template <class X = ext, class R>
+[[gnu::always_inline]] inline void at(const R& r, double x, double& f, unsigned cw) {
+    r.template from_psat<X>(x, psat<X>(x, cw), f);
 }
 
 // Residuals of the four searches.  Each returns |expression| rounded to
 // double; inside the expression nothing is rounded except the doubles that
 // the property functions return and the named intermediates.  cw is the
-// control word of the search, read when the residual is made.
+// control word of the search, read when the residual is made; X the
+// working type under it.
 struct th_of_tsom_residual {  // wet bulb x of the state (ts, om)
     double ts, om, p;
     unsigned cw = control_word();
     // (ts - x) minus the cooling that evaporating ws - om needs, with ws the
     // saturation humidity ratio at the candidate wet bulb x.
-    void at(double x, double& f, unsigned cw_) const { from_psat(x, psat(x, cw_), f); }
-    void from_psat(double x, double ps, double& f) const {  // ps = psat(x)
-        const double ws = humspe(ps, p);
-        rd_to(f, fabs((ext(ts) - x) - (ext(ws) - om) * 2500 / (kCpVapour * ext(ws) + kCpAir)));
+    template <class X = ext>
+    [[gnu::always_inline]] void from_psat(double x, double ps, double& f) const {  // ps = psat(x)
+        const double ws = humspe<X>(ps, p);
+        rd_to(f, fabs((X(ts) - x) - (X(ws) - om) * 2500 / (X(kCpVapour) * X(ws) + X(kCpAir))));
     }
-    void operator()(double x, double& f) const { at(x, f, cw); }
+    void operator()(double x, double& f) const { at(*this, x, f, cw); }
     double operator()(double x) const {
         double f;
         (*this)(x, f);
@@ -94,13 +145,13 @@ struct ts_of_hrh_residual {  // dry bulb x at relative humidity hr and enthalpy 
     double hr, h, p;
     unsigned cw = control_word();
     // Enthalpy balance h - enthalpy(x, w) at relative humidity hr.
-    void at(double x, double& f, unsigned cw_) const { from_psat(x, psat(x, cw_), f); }
-    void from_psat(double x, double ps, double& f) const {
-        const double pv = rd(ext(ps) * hr);
-        const double w = humspe(pv, p);
-        rd_to(f, fabs((ext(h) - 2500 * ext(w)) - ext(x) * (kCpVapour * ext(w) + kCpAir)));
+    template <class X = ext>
+    [[gnu::always_inline]] void from_psat(double x, double ps, double& f) const {
+        const double pv = rd(X(ps) * hr);
+        const double w = humspe<X>(pv, p);
+        rd_to(f, fabs((X(h) - 2500 * X(w)) - X(x) * (X(kCpVapour) * X(w) + X(kCpAir))));
     }
-    void operator()(double x, double& f) const { at(x, f, cw); }
+    void operator()(double x, double& f) const { at(*this, x, f, cw); }
     double operator()(double x) const {
         double f;
         (*this)(x, f);
@@ -111,13 +162,13 @@ struct ts_of_hrth_residual {  // dry bulb x at relative humidity hr, wet bulb th
     double hr, th, p, ws;     // ws: saturation humidity ratio at th
     unsigned cw = control_word();
     // Psychrometer balance at relative humidity hr and wet bulb th.
-    void at(double x, double& f, unsigned cw_) const { from_psat(x, psat(x, cw_), f); }
-    void from_psat(double x, double ps, double& f) const {
-        const double pv = rd(ext(ps) * hr);
-        const double w = humspe(pv, p);
-        rd_to(f, fabs((ext(th) - x) + (ext(ws) - w) * 2500 / (kCpVapour * ext(ws) + kCpAir)));
+    template <class X = ext>
+    [[gnu::always_inline]] void from_psat(double x, double ps, double& f) const {
+        const double pv = rd(X(ps) * hr);
+        const double w = humspe<X>(pv, p);
+        rd_to(f, fabs((X(th) - x) + (X(ws) - w) * 2500 / (X(kCpVapour) * X(ws) + X(kCpAir))));
     }
-    void operator()(double x, double& f) const { at(x, f, cw); }
+    void operator()(double x, double& f) const { at(*this, x, f, cw); }
     double operator()(double x) const {
         double f;
         (*this)(x, f);
@@ -141,13 +192,15 @@ struct ts_of_hth_residual {  // dry bulb x at enthalpy h, wet bulb th
 
 // The searches run under the caller's control word, which cannot change
 // during a call; under the common ones (rounding to nearest at 64 or 53
-// bits) a residual that takes it as at(x, f, cw) is searched with it fixed
-// at compile time, so that the exponential's precision and rounding tests
-// fold away.  Everywhere else the residual reads it at run time.
+// bits) a residual with a saturation pressure (at above) is searched with
+// it fixed at compile time, so that the exponential's precision and
+// rounding tests, and the software unit's, fold away.  Everywhere else the
+// residual reads it at run time.
 template <class R, unsigned CW>
 struct UnderCw {
+    using ext_type = ext_under<CW>;
     const R& r;
-    void operator()(double x, double& f) const { r.at(x, f, CW); }
+    [[gnu::always_inline]] void operator()(double x, double& f) const { at<ext_type>(r, x, f, CW); }
 };
 template <class R, class Run>
 double under_fixed_cw(const R& r, Run run) {

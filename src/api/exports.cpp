@@ -30,7 +30,7 @@ ZYR_AH_API int32_t ZYR_AH_CALL zyr_tsv(double ts, double v, double p, OUTS) { re
 
 // Property functions.
 // Saturation vapour pressure (Pa) at t (degC).
-ZYR_AH_API double ZYR_AH_CALL zyr_psat(double t) { return psat(t, control_word()); }
+ZYR_AH_API double ZYR_AH_CALL zyr_psat(double t) { return psat_under(t, control_word()); }
 
 // Saturation temperature (degC) at vapour pressure pv (Pa).
 ZYR_AH_API double ZYR_AH_CALL zyr_tsat(double pv) { return tsat(pv, control_word()); }

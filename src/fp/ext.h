@@ -26,6 +26,8 @@ namespace unit = soft;
 namespace zyr {
 using unit::control_word;
 using unit::ext;
+using unit::ext_under;
+using unit::kThreadWord;
 using unit::Exp;
 using unit::exp;
 using unit::exp_arg;
@@ -33,6 +35,7 @@ using unit::ExpArg;
 using unit::fabs;
 using unit::ge;
 using unit::gt;
+using unit::inexact_raised;
 using unit::kLn10;
 using unit::ln;
 using unit::ln10;

@@ -129,15 +129,40 @@ inline std::uint64_t reciprocal(std::uint64_t d) {
 }
 
 // (u1:u0) / v for a normalized v (bit 63 set) and u1 < v: the 64-bit
-// quotient, and the remainder in r.  From the reciprocal: one product gives
-// the quotient or one less, two corrections make it exact.  x86-64 has the
-// division itself, 128 by 64 bits in one instruction, and it is quicker
-// there (the test built without __int128 takes the reciprocal on x86 too).
+// quotient, and the remainder in r.  x86-64 has the division itself, 128 by
+// 64 bits in one instruction, and it is quicker there.  Without a full
+// 64x64-bit product (WebAssembly, ZYR_AH_NO_INT128) the quotient comes in
+// two 32-bit digits, each from a 64-by-32-bit division corrected at most
+// twice (Knuth's algorithm D, as Hacker's Delight's divlu writes it):
+// cheaper there than the reciprocal's dozen emulated products.  Elsewhere
+// (ARM64) from the reciprocal: one product gives the quotient or one less,
+// two corrections make it exact.
 inline std::uint64_t div128(std::uint64_t u1, std::uint64_t u0, std::uint64_t v, std::uint64_t& r) {
 #if defined(__x86_64__) && ZYR_AH_INT128
     std::uint64_t q;
     __asm__("divq %4" : "=a"(q), "=d"(r) : "0"(u0), "1"(u1), "rm"(v) : "cc");
     return q;
+#elif !ZYR_AH_INT128
+    constexpr std::uint64_t b = std::uint64_t(1) << 32;
+    const std::uint64_t vn1 = v >> 32, vn0 = v & 0xFFFFFFFF;
+    const std::uint64_t un1 = u0 >> 32, un0 = u0 & 0xFFFFFFFF;
+    // The high digit: (u1:un1) / v, from u1 / vn1 at most two too large.
+    std::uint64_t q1 = u1 / vn1, rhat = u1 - q1 * vn1;
+    while (q1 >= b || q1 * vn0 > ((rhat << 32) | un1)) {
+        --q1;
+        rhat += vn1;
+        if (rhat >= b) break;
+    }
+    const std::uint64_t un21 = (u1 << 32) + un1 - q1 * v;  // the partial remainder, below v
+    std::uint64_t q0 = un21 / vn1;
+    rhat = un21 - q0 * vn1;
+    while (q0 >= b || q0 * vn0 > ((rhat << 32) | un0)) {
+        --q0;
+        rhat += vn1;
+        if (rhat >= b) break;
+    }
+    r = (un21 << 32) + un0 - q0 * v;
+    return (q1 << 32) + q0;
 #else
     const U128 q = mul(reciprocal(v), u1);
     std::uint64_t q1 = q.hi, q0 = q.lo;

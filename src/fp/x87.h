@@ -39,6 +39,17 @@ namespace hw {
 
 using ext = long double;  // the x87 extended format
 
+// The working type where the caller knows the control word at compile time:
+// the same type here, since the unit itself rounds under the thread's word
+// (soft_x87.h folds its rounding for CW).
+constexpr unsigned kThreadWord = ~0u;
+template <unsigned CW>
+using ext_under = ext;
+
+// The x87 build executes every operation: answered as though no flag were
+// set, so that nothing is left out (soft_x87.h leaves some out).
+constexpr bool inexact_raised() { return false; }
+
 inline unsigned control_word() {
     std::uint16_t cw;
     __asm__ volatile("fnstcw %0" : "=m"(cw));

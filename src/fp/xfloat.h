@@ -65,6 +65,20 @@ constexpr Ext80 make(bool n, int e, std::uint64_t sig) {
 
 inline Ext80 default_nan() { return make(true, kExpMax, kTop | kQuiet); }
 
+// A result with the flags it raised, as the out-of-line paths return them.
+// They read no memory but constant tables and write none, and say so
+// (const): around a call to one the compiler keeps the caller's flags, and
+// the software unit's control word, in registers.
+struct Flagged {
+    Ext80 v;
+    unsigned sw;
+};
+#define ZYR_AH_COLD gnu::noinline, gnu::cold, gnu::const
+inline Ext80 take(Flagged f, unsigned& sw) {
+    sw |= f.sw;
+    return f.v;
+}
+
 // Rounds hi (with the bits below it in lo) to keep its top `bits` bits, in
 // the rounding direction of cw for a number of sign n.  Returns whether the
 // discarded part was non-zero; hi keeps only the kept bits, and carry is set
@@ -139,40 +153,50 @@ inline Ext80 round_pack(bool n, int e, std::uint64_t hi, std::uint64_t lo, unsig
     return make(n, (hi & kTop) ? e : 0, hi);
 }
 
+// The same out of line, for the operations' rare results below the normal
+// range, and the overflow of their common case.
+[[ZYR_AH_COLD]] inline Flagged round_tiny(bool n, int e, std::uint64_t hi, std::uint64_t lo, unsigned cw) {
+    unsigned sw = 0;
+    const Ext80 v = round_pack(n, e, hi, lo, precision(cw), cw, sw);
+    return {v, sw};
+}
+[[ZYR_AH_COLD]] inline Flagged overflow_cold(bool n, unsigned bits, unsigned cw) {
+    unsigned sw = 0;
+    const Ext80 v = overflow(n, bits, cw, sw);
+    return {v, sw};
+}
+
 // round_pack for a result that stays normal before rounding (e >= 1): the
 // same bits and flags, with fewer branches, for the operations' common case.
 [[gnu::always_inline]] inline Ext80 round_normal(bool n, int e, std::uint64_t hi, std::uint64_t lo, unsigned cw,
                                                  unsigned& sw) {
     static constexpr unsigned char kDrop[4] = {40, 0, 11, 0};  // 24, 64 (reserved), 53, 64 bits
     const unsigned drop = kDrop[(cw >> 8) & 3];
-    // The discarded bits left-aligned in f (its top bit the half), and
-    // whether anything lies below them.
-    std::uint64_t f, kept;
-    bool below;
-    if (drop) {
-        f = hi << (64 - drop);
-        below = lo != 0;
-        kept = hi >> drop;
+    const std::uint64_t mask = (std::uint64_t(1) << drop) - 1;  // the bits of hi to drop
+    const bool inexact = ((hi & mask) | lo) != 0;
+    std::uint64_t kept;
+    if (rounds(cw, kNearest)) {
+        if (drop == 0) {
+            // lo plus half a unit less one plus the last kept bit carries
+            // exactly when lo is above half, or at half with that bit odd.
+            const std::uint64_t sum = lo + (kTop - 1 + (hi & 1));
+            kept = hi + (sum < lo);
+        } else {
+            const std::uint64_t f = hi << (64 - drop);  // the dropped bits, the half at the top
+            const bool up = (f > kTop) | ((f == kTop) & ((lo != 0) | ((hi >> drop) & 1)));
+            kept = (hi & ~mask) + (static_cast<std::uint64_t>(up) << drop);
+        }
     } else {
-        f = lo;
-        below = false;
-        kept = hi;
+        const bool up = inexact & ((rounds(cw, kUp) && !n) || (rounds(cw, kDown) && n));
+        kept = (hi & ~mask) + (static_cast<std::uint64_t>(up) << drop);
     }
-    const bool inexact = (f != 0) | below;
-    bool up;
-    if (rounds(cw, kNearest))
-        up = (f > kTop) | ((f == kTop) & (below | (kept & 1)));
-    else
-        up = inexact & ((rounds(cw, kUp) && !n) || (rounds(cw, kDown) && n));
-    kept += up;
-    const std::uint64_t next = drop ? std::uint64_t(1) << (64 - drop) : 0;
-    if (up && kept == next) {  // carried into the next binade
-        kept = std::uint64_t(1) << (63 - drop);
+    if (__builtin_expect(kept == 0, 0)) {  // carried out of the top: the next binade
+        kept = kTop;
         ++e;
     }
-    if (e >= kExpMax) return overflow(n, 64 - drop, cw, sw);
+    if (__builtin_expect(e >= kExpMax, 0)) return take(overflow_cold(n, 64 - drop, cw), sw);
     sw |= inexact ? kPE : 0;
-    return make(n, e, kept << drop);
+    return make(n, e, kept);
 }
 
 // Both operands normal (finite, non-zero, not denormal): the common case.
@@ -232,68 +256,85 @@ inline Ext80 nan2(Ext80 a, Ext80 b, unsigned& sw) {
 }
 
 // The sum of two finite non-zero values given as sign, biased exponent and
-// normalized significand (a denormal's exponent below 1), rounded.
+// normalized significand (a denormal's exponent below 1), rounded.  The
+// common case of every addition and subtraction, with a short dependency
+// chain: both significands go into a 128-bit window with a bit of headroom
+// above, the larger magnitude as m 2^63 and the smaller shifted down from
+// there (exactly for an exponent difference below 64; beyond, the bits
+// shifted out are kept as a sticky bit far below any rounding position);
+// sum and difference are both formed and one kept, and one shift by the
+// leading zeros normalizes either, with no separate carry step.
 [[gnu::always_inline]] inline Ext80 add_parts(bool n1, int e1, std::uint64_t m1, bool n2, int e2, std::uint64_t m2,
                                               unsigned cw, unsigned& sw) {
-    if (e1 < e2 || (e1 == e2 && m1 < m2)) {
-        std::swap(n1, n2);
-        std::swap(e1, e2);
-        std::swap(m1, m2);
-    }
-    std::uint64_t bhi = m2, blo = 0, hi, lo;
-    shr_jam(bhi, blo, e1 - e2);
-    if (n1 == n2) {
-        hi = m1 + bhi;
-        lo = blo;
-        if (hi < m1) {  // carry out of bit 63
-            lo = (lo >> 1) | (hi << 63) | (lo & 1);
-            hi = (hi >> 1) | kTop;
-            ++e1;
-        }
+    using wide::u64;
+    const bool swap = (e1 < e2) | ((e1 == e2) & (m1 < m2));
+    const u64 ma = swap ? m2 : m1, mb = swap ? m1 : m2;
+    const int ea = swap ? e2 : e1;
+    const bool n = swap ? n2 : n1;
+    const unsigned d = static_cast<unsigned>(swap ? e2 - e1 : e1 - e2);
+    u64 bhi, blo;
+    if (__builtin_expect(d < 64, 1)) {
+        bhi = (mb >> 1) >> d;
+        blo = mb << (63 - d);
     } else {
-        lo = 0 - blo;
-        hi = m1 - bhi - (blo != 0);
-        if (hi == 0 && lo == 0) return make(rounding(cw) == kDown, 0, 0);
-        if (hi == 0) {
-            hi = lo;
-            lo = 0;
-            e1 -= 64;
-        }
-        const int s = clz64(hi);
-        if (s) {
-            hi = (hi << s) | (lo >> (64 - s));
-            lo <<= s;
-            e1 -= s;
-        }
+        bhi = 0;
+        blo = d < 127 ? (mb >> (d - 63)) | ((mb << (127 - d)) != 0) : 1;
     }
-    if (e1 < 1) return round_pack(n1, e1, hi, lo, precision(cw), cw, sw);
-    return round_normal(n1, e1, hi, lo, cw, sw);
+    const u64 ahi = ma >> 1, alo = ma << 63;
+    const u64 slo = alo + blo, shi = ahi + bhi + (slo < alo);
+    const u64 dlo = alo - blo, dhi = ahi - bhi - (alo < blo);
+    const bool opposite = n1 != n2;
+    u64 hi = opposite ? dhi : shi, lo = opposite ? dlo : slo;
+    int e = ea + 1;
+    if (__builtin_expect(hi == 0, 0)) {  // a difference that lost 64 bits or more
+        if (lo == 0) return make(rounding(cw) == kDown, 0, 0);
+        hi = lo;
+        lo = 0;
+        e -= 64;
+    }
+    const int z = clz64(hi);
+    hi = (hi << z) | ((lo >> 1) >> (63 - z));
+    lo <<= z;
+    e -= z;
+    if (__builtin_expect(e < 1, 0)) return take(round_tiny(n, e, hi, lo, cw), sw);
+    return round_normal(n, e, hi, lo, cw, sw);
+}
+
+// Runs f with flags of its own, for the out-of-line paths.
+template <class F>
+inline Flagged flagged(F f) {
+    unsigned sw = 0;
+    const Ext80 v = f(sw);
+    return {v, sw};
 }
 
 // Operands that are not both normal: NaNs, infinities, zeros, denormals.
-[[gnu::noinline]] inline Ext80 add_special(Ext80 a, Ext80 b, bool sub, unsigned cw, unsigned& sw) {
-    if (is_nan(a) || is_nan(b)) return nan2(a, b, sw);
-    if (is_denormal(a) || is_denormal(b)) sw |= kDE;
-    const bool na = sign_of(a), nb = sign_of(b) != sub;
-    if (is_inf(a) || is_inf(b)) {
-        if (is_inf(a) && is_inf(b) && na != nb) {
-            sw |= kIE;
-            return default_nan();
+[[ZYR_AH_COLD]] inline Flagged add_special(Ext80 a, Ext80 b, bool sub, unsigned cw) {
+    return flagged([&](unsigned& sw) -> Ext80 {
+        if (is_nan(a) || is_nan(b)) return nan2(a, b, sw);
+        if (is_denormal(a) || is_denormal(b)) sw |= kDE;
+        const bool na = sign_of(a), nb = sign_of(b) != sub;
+        if (is_inf(a) || is_inf(b)) {
+            if (is_inf(a) && is_inf(b) && na != nb) {
+                sw |= kIE;
+                return default_nan();
+            }
+            return is_inf(a) ? a : make(nb, kExpMax, kTop);
         }
-        return is_inf(a) ? a : make(nb, kExpMax, kTop);
-    }
-    if (is_zero(a) || is_zero(b)) {
-        if (is_zero(a) && is_zero(b)) return make(na == nb ? na : rounding(cw) == kDown, 0, 0);
-        const parts p = unpack(is_zero(a) ? b : a);
-        return round_pack(is_zero(a) ? nb : na, p.e, p.m, 0, precision(cw), cw, sw);
-    }
-    const parts p = unpack(a), q = unpack(b);
-    return add_parts(na, p.e, p.m, nb, q.e, q.m, cw, sw);
+        if (is_zero(a) || is_zero(b)) {
+            if (is_zero(a) && is_zero(b)) return make(na == nb ? na : rounding(cw) == kDown, 0, 0);
+            const parts p = unpack(is_zero(a) ? b : a);
+            return round_pack(is_zero(a) ? nb : na, p.e, p.m, 0, precision(cw), cw, sw);
+        }
+        const parts p = unpack(a), q = unpack(b);
+        return add_parts(na, p.e, p.m, nb, q.e, q.m, cw, sw);
+    });
 }
 
 [[gnu::always_inline]] inline Ext80 add_impl(Ext80 a, Ext80 b, bool sub, unsigned cw, unsigned& sw) {
-    if (both_normal(bexp(a), bexp(b))) return add_parts(sign_of(a), bexp(a), a.sig, sign_of(b) != sub, bexp(b), b.sig, cw, sw);
-    return add_special(a, b, sub, cw, sw);
+    if (__builtin_expect(both_normal(bexp(a), bexp(b)), 1))
+        return add_parts(sign_of(a), bexp(a), a.sig, sign_of(b) != sub, bexp(b), b.sig, cw, sw);
+    return take(add_special(a, b, sub, cw), sw);
 }
 
 }  // namespace detail
@@ -307,85 +348,86 @@ namespace detail {
 [[gnu::always_inline]] inline Ext80 mul_parts(bool n, int e1, std::uint64_t m1, int e2, std::uint64_t m2,
                                               unsigned cw, unsigned& sw) {
     const wide::U128 p = wide::mul(m1, m2);
-    std::uint64_t hi = p.hi, lo = p.lo;
-    int e = e1 + e2 - kBias + 1;
-    if (!(hi & kTop)) {  // the product of two significands lies in [1, 4)
-        hi = (hi << 1) | (lo >> 63);
-        lo <<= 1;
-        --e;
-    }
-    if (e < 1) return round_pack(n, e, hi, lo, precision(cw), cw, sw);
+    // The product of two significands lies in [1, 4): one bit to shift or none.
+    const unsigned z = static_cast<unsigned>(~p.hi >> 63);
+    const std::uint64_t hi = (p.hi << z) | ((p.lo >> 63) & z), lo = p.lo << z;
+    const int e = e1 + e2 - kBias + 1 - static_cast<int>(z);
+    if (__builtin_expect(e < 1, 0)) return take(round_tiny(n, e, hi, lo, cw), sw);
     return round_normal(n, e, hi, lo, cw, sw);
 }
 
 // Operands that are not both normal.
-[[gnu::noinline]] inline Ext80 mul_special(Ext80 a, Ext80 b, unsigned cw, unsigned& sw) {
-    if (is_nan(a) || is_nan(b)) return nan2(a, b, sw);
-    const bool n = sign_of(a) != sign_of(b);
-    if ((is_inf(a) && is_zero(b)) || (is_zero(a) && is_inf(b))) {
-        sw |= kIE;
-        return default_nan();
-    }
-    if (is_denormal(a) || is_denormal(b)) sw |= kDE;
-    if (is_inf(a) || is_inf(b)) return make(n, kExpMax, kTop);
-    if (is_zero(a) || is_zero(b)) return make(n, 0, 0);
-    const parts p = unpack(a), q = unpack(b);
-    return mul_parts(n, p.e, p.m, q.e, q.m, cw, sw);
+[[ZYR_AH_COLD]] inline Flagged mul_special(Ext80 a, Ext80 b, unsigned cw) {
+    return flagged([&](unsigned& sw) -> Ext80 {
+        if (is_nan(a) || is_nan(b)) return nan2(a, b, sw);
+        const bool n = sign_of(a) != sign_of(b);
+        if ((is_inf(a) && is_zero(b)) || (is_zero(a) && is_inf(b))) {
+            sw |= kIE;
+            return default_nan();
+        }
+        if (is_denormal(a) || is_denormal(b)) sw |= kDE;
+        if (is_inf(a) || is_inf(b)) return make(n, kExpMax, kTop);
+        if (is_zero(a) || is_zero(b)) return make(n, 0, 0);
+        const parts p = unpack(a), q = unpack(b);
+        return mul_parts(n, p.e, p.m, q.e, q.m, cw, sw);
+    });
 }
 
 }  // namespace detail
 
 [[gnu::always_inline]] inline Ext80 mul(Ext80 a, Ext80 b, unsigned cw, unsigned& sw) {
     using namespace detail;
-    if (both_normal(bexp(a), bexp(b))) return mul_parts(sign_of(a) != sign_of(b), bexp(a), a.sig, bexp(b), b.sig, cw, sw);
-    return mul_special(a, b, cw, sw);
+    if (__builtin_expect(both_normal(bexp(a), bexp(b)), 1))
+        return mul_parts(sign_of(a) != sign_of(b), bexp(a), a.sig, bexp(b), b.sig, cw, sw);
+    return take(mul_special(a, b, cw), sw);
 }
 
 namespace detail {
 
-// The quotient of finite non-zero a and b (denormals included).
-[[gnu::always_inline]] inline Ext80 div_finite(Ext80 a, Ext80 b, unsigned cw, unsigned& sw) {
-    const bool n = sign_of(a) != sign_of(b);
-    const auto [n1, e1, m1] = unpack(a);
-    const auto [n2, e2, m2] = unpack(b);
-    int e = e1 - e2 + kBias;
-    std::uint64_t q, r;
-    if (m1 >= m2) {  // quotient in [1, 2)
-        q = div128(m1 >> 1, m1 << 63, m2, r);
-    } else {  // in (1/2, 1)
-        q = div128(m1, 0, m2, r);
-        --e;
-    }
+// The quotient of finite non-zero values given as sign, biased exponent and
+// normalized significand (a denormal's exponent below 1).
+[[gnu::always_inline]] inline Ext80 div_parts(bool n, int e1, std::uint64_t m1, int e2, std::uint64_t m2,
+                                              unsigned cw, unsigned& sw) {
+    // m1 / m2 in [1, 2) or (1/2, 1): the dividend m1 2^63 or m1 2^64.
+    const unsigned ge = m1 >= m2;
+    const int e = e1 - e2 + kBias - 1 + static_cast<int>(ge);
+    std::uint64_t r;
+    const std::uint64_t q = div128(m1 >> ge, (m1 << 63) & (0 - static_cast<std::uint64_t>(ge)), m2, r);
     // Only the remainder's relation to half the divisor matters below q.
-    const std::uint64_t lo = (r >= m2 - r ? kTop : 0) | (r != 0 && r != m2 - r);
-    if (e >= 1) return round_normal(n, e, q, lo, cw, sw);
-    return round_pack(n, e, q, lo, precision(cw), cw, sw);
+    const std::uint64_t rest = m2 - r;
+    const std::uint64_t lo = (static_cast<std::uint64_t>(r >= rest) << 63) | ((r != 0) & (r != rest));
+    if (__builtin_expect(e < 1, 0)) return take(round_tiny(n, e, q, lo, cw), sw);
+    return round_normal(n, e, q, lo, cw, sw);
 }
 
 // Operands that are not both normal.
-[[gnu::noinline]] inline Ext80 div_special(Ext80 a, Ext80 b, unsigned cw, unsigned& sw) {
-    const bool n = sign_of(a) != sign_of(b);
-    if (is_nan(a) || is_nan(b)) return nan2(a, b, sw);
-    if ((is_inf(a) && is_inf(b)) || (is_zero(a) && is_zero(b))) {
-        sw |= kIE;
-        return default_nan();
-    }
-    if (is_zero(b) && !is_inf(a)) {  // raised before, and instead of, a denormal operand
-        sw |= kZE;
-        return make(n, kExpMax, kTop);
-    }
-    if (is_denormal(a) || is_denormal(b)) sw |= kDE;
-    if (is_inf(a)) return make(n, kExpMax, kTop);
-    if (is_zero(a) || is_inf(b)) return make(n, 0, 0);
-    return div_finite(a, b, cw, sw);
+[[ZYR_AH_COLD]] inline Flagged div_special(Ext80 a, Ext80 b, unsigned cw) {
+    return flagged([&](unsigned& sw) -> Ext80 {
+        const bool n = sign_of(a) != sign_of(b);
+        if (is_nan(a) || is_nan(b)) return nan2(a, b, sw);
+        if ((is_inf(a) && is_inf(b)) || (is_zero(a) && is_zero(b))) {
+            sw |= kIE;
+            return default_nan();
+        }
+        if (is_zero(b) && !is_inf(a)) {  // raised before, and instead of, a denormal operand
+            sw |= kZE;
+            return make(n, kExpMax, kTop);
+        }
+        if (is_denormal(a) || is_denormal(b)) sw |= kDE;
+        if (is_inf(a)) return make(n, kExpMax, kTop);
+        if (is_zero(a) || is_inf(b)) return make(n, 0, 0);
+        const parts p = unpack(a), q = unpack(b);
+        return div_parts(n, p.e, p.m, q.e, q.m, cw, sw);
+    });
 }
 
 }  // namespace detail
 
 [[gnu::always_inline]] inline Ext80 div(Ext80 a, Ext80 b, unsigned cw, unsigned& sw) {
     using namespace detail;
-    if (both_normal(bexp(a), bexp(b))) return div_finite(a, b, cw, sw);
-    return div_special(a, b, cw, sw);
+    if (__builtin_expect(both_normal(bexp(a), bexp(b)), 1))
+        return div_parts(sign_of(a) != sign_of(b), bexp(a), a.sig, bexp(b), b.sig, cw, sw);
+    return take(div_special(a, b, cw), sw);
 }
 
 inline Ext80 sqrt(Ext80 a, unsigned cw, unsigned& sw) {
@@ -414,12 +456,13 @@ inline Ext80 sqrt(Ext80 a, unsigned cw, unsigned& sw) {
         // trial = 4 root + 1, up to 66 bits
         const std::uint64_t thi = root >> 62, tlo = (root << 2) | 1;
         root <<= 1;
-        if (rhi > thi || (rhi == thi && rlo >= tlo)) {
-            const std::uint64_t b0 = rlo < tlo;
-            rlo -= tlo;
-            rhi -= thi + b0;
-            root |= 1;
-        }
+        // The remainder minus the trial, kept where not negative (a mask,
+        // not a branch: each bit is as likely 0 as 1).
+        const std::uint64_t dlo = rlo - tlo, dhi = rhi - thi - (rlo < tlo);
+        const std::uint64_t keep = (dhi >> 63) - 1;
+        rlo ^= (rlo ^ dlo) & keep;
+        rhi ^= (rhi ^ dhi) & keep;
+        root |= keep & 1;
     }
     // Remainder N - root^2 against root + 1/4: never exactly half way.
     const bool above_half = rhi != 0 || rlo > root;
@@ -440,20 +483,39 @@ inline Ext80 chs(Ext80 a) {  // FCHS
 
 // Signalling comparison (FCOM, FCOMI): any NaN is unordered and raises
 // invalid.  Returns -1, 0, 1, or 2 for unordered.
-inline int cmp(Ext80 a, Ext80 b, unsigned& sw) {
-    using namespace detail;
-    if (is_nan(a) || is_nan(b)) {
-        sw |= kIE;
-        return 2;
-    }
-    if (is_denormal(a) || is_denormal(b)) sw |= kDE;
-    if (is_zero(a) && is_zero(b)) return 0;
+namespace detail {
+
+// Neither operand a NaN (nor a denormal, when no flag is to be raised).
+inline int cmp_ordered(Ext80 a, Ext80 b) {
     const bool na = sign_of(a), nb = sign_of(b);
-    if (na != nb) return na ? -1 : 1;
-    // Same sign: order by (exponent, significand), denormals below normals.
-    const bool less = bexp(a) != bexp(b) ? bexp(a) < bexp(b) : a.sig < b.sig;
-    if (bexp(a) == bexp(b) && a.sig == b.sig) return 0;
-    return (less != na) ? -1 : 1;
+    const unsigned ea = bexp(a), eb = bexp(b);
+    const bool zeros = (ea | eb) == 0 && (a.sig | b.sig) == 0;  // +0 and -0 are equal
+    const bool equal = zeros | ((a.se == b.se) & (a.sig == b.sig));
+    const bool above = (ea > eb) | ((ea == eb) & (a.sig > b.sig));  // |a| > |b|
+    const bool greater = (na == nb) ? above != na : nb;  // when not equal
+    return (2 * static_cast<int>(greater) - 1) & -static_cast<int>(!equal);
+}
+
+struct FlaggedInt {
+    int v;
+    unsigned sw;
+};
+[[ZYR_AH_COLD]] inline FlaggedInt cmp_special(Ext80 a, Ext80 b) {
+    if (is_nan(a) || is_nan(b)) return {2, kIE};
+    return {cmp_ordered(a, b), kDE};
+}
+
+// Not a NaN, not a denormal: zeros, normals, infinities.
+inline bool plain(Ext80 x) { return bexp(x) != kExpMax ? bexp(x) != 0 || x.sig == 0 : (x.sig << 1) == 0; }
+
+}  // namespace detail
+
+[[gnu::always_inline]] inline int cmp(Ext80 a, Ext80 b, unsigned& sw) {
+    using namespace detail;
+    if (__builtin_expect(plain(a) && plain(b), 1)) return cmp_ordered(a, b);
+    const FlaggedInt r = cmp_special(a, b);
+    sw |= r.sw;
+    return r.v;
 }
 
 // FRNDINT: to an integer in the rounding direction, whatever the precision.
@@ -517,24 +579,67 @@ inline Ext80 scale(Ext80 a, Ext80 b, unsigned cw, unsigned& sw) {
 
 // FLD m64: exact; a denormal double raises the denormal flag and a
 // signalling NaN invalid.
-inline Ext80 from_double(double d, unsigned& sw) {
-    std::uint64_t u;
-    std::memcpy(&u, &d, sizeof u);
+namespace detail {
+
+[[ZYR_AH_COLD]] inline Flagged from_double_special(std::uint64_t u) {
     const bool n = u >> 63;
     const int e = (u >> 52) & 0x7FF;
     const std::uint64_t f = u & ((std::uint64_t(1) << 52) - 1);
     if (e == 0x7FF) {
-        if (f == 0) return detail::make(n, kExpMax, kTop);
-        if (!(f >> 51)) sw |= kIE;
-        return detail::make(n, kExpMax, kTop | kQuiet | (f << 11));
+        if (f == 0) return {make(n, kExpMax, kTop), 0};
+        return {make(n, kExpMax, kTop | kQuiet | (f << 11)), f >> 51 ? 0 : kIE};
     }
-    if (e == 0) {
-        if (f == 0) return detail::make(n, 0, 0);
-        sw |= kDE;
-        const int s = wide::clz64(f);  // leading bit at 63 - s
-        return detail::make(n, kBias - 1074 + 63 - s, f << s);
+    const int s = wide::clz64(f);  // a denormal: leading bit at 63 - s
+    return {make(n, kBias - 1074 + 63 - s, f << s), kDE};
+}
+
+}  // namespace detail
+
+[[gnu::always_inline]] inline Ext80 from_double(double d, unsigned& sw) {
+    std::uint64_t u;
+    std::memcpy(&u, &d, sizeof u);
+    const unsigned e = (u >> 52) & 0x7FF;
+    const std::uint16_t sign = static_cast<std::uint16_t>((u >> 48) & 0x8000);
+    if (__builtin_expect(e - 1 < 0x7FEu, 1))
+        return {kTop | (u << 11), static_cast<std::uint16_t>(sign | (e - 1023 + kBias))};
+    if ((u << 1) == 0) return {0, sign};
+    return detail::take(detail::from_double_special(u), sw);
+}
+
+// Two doubles loaded (FLD m64) and compared (FCOMI): the same result and
+// flags as from_double and cmp, straight from the doubles' bits.
+namespace detail {
+
+[[ZYR_AH_COLD]] inline FlaggedInt cmp_doubles_special(double a, double b) {
+    unsigned sw = 0;
+    const Ext80 x = from_double(a, sw), y = from_double(b, sw);
+    const int c = cmp(x, y, sw);
+    return {c, sw};
+}
+
+}  // namespace detail
+
+[[gnu::always_inline]] inline int cmp_doubles(double a, double b, unsigned& sw) {
+    std::uint64_t u, v;
+    std::memcpy(&u, &a, 8);
+    std::memcpy(&v, &b, 8);
+    // Neither a NaN, an infinity nor a denormal (zeros pass): ordered as
+    // signed integers by magnitude with the sign applied, -0 as +0.
+    const auto ordinary = [](std::uint64_t w) {
+        const unsigned e = (w >> 52) & 0x7FF;
+        return e - 1 < 0x7FEu || (w << 1) == 0;
+    };
+    if (__builtin_expect(!(ordinary(u) && ordinary(v)), 0)) {
+        const detail::FlaggedInt r = detail::cmp_doubles_special(a, b);
+        sw |= r.sw;
+        return r.v;
     }
-    return detail::make(n, e - 1023 + kBias, kTop | (f << 11));
+    const auto key = [](std::uint64_t w) {
+        const std::int64_t s = static_cast<std::int64_t>(w) >> 63;
+        return (static_cast<std::int64_t>(w & ~kTop) ^ s) - s;
+    };
+    const std::int64_t ka = key(u), kb = key(v);
+    return (ka > kb) - (ka < kb);
 }
 
 namespace detail {
@@ -560,16 +665,17 @@ namespace detail {
 
 }  // namespace detail
 
-// FST m64: rounds to 53 bits in the double's range under the rounding
-// direction, whatever the precision control says.
-inline double to_double(Ext80 a, unsigned cw, unsigned& sw) {
-    using namespace detail;
+namespace detail {
+
+// The store of everything else: zeros, NaNs, infinities, and values that
+// overflow or become denormal or zero as doubles.
+struct FlaggedBits {
     std::uint64_t u;
-    if (to_double_normal(a, cw, sw, u)) {
-        double d;
-        std::memcpy(&d, &u, sizeof d);
-        return d;
-    }
+    unsigned sw;
+};
+[[ZYR_AH_COLD]] inline FlaggedBits to_double_special(Ext80 a, unsigned cw) {
+    unsigned sw = 0;
+    std::uint64_t u;
     const std::uint64_t sign = std::uint64_t(sign_of(a)) << 63;
     if (is_nan(a)) {
         if (is_snan(a)) sw |= kIE;
@@ -604,6 +710,21 @@ inline double to_double(Ext80 a, unsigned cw, unsigned& sw) {
             const std::uint64_t be = (m & kTop) ? static_cast<std::uint64_t>(E + 1023) : 0;
             u = sign | (be << 52) | ((m >> 11) & ((std::uint64_t(1) << 52) - 1));
         }
+    }
+    return {u, sw};
+}
+
+}  // namespace detail
+
+// FST m64: rounds to 53 bits in the double's range under the rounding
+// direction, whatever the precision control says.
+[[gnu::always_inline]] inline double to_double(Ext80 a, unsigned cw, unsigned& sw) {
+    using namespace detail;
+    std::uint64_t u;
+    if (__builtin_expect(!to_double_normal(a, cw, sw, u), 0)) {
+        const FlaggedBits r = to_double_special(a, cw);
+        sw |= r.sw;
+        u = r.u;
     }
     double d;
     std::memcpy(&d, &u, sizeof d);
@@ -708,5 +829,7 @@ inline Ext80 ln2(unsigned cw) {  // FLDLN2: 0.1011000101110010000101111111011111
 
 }  // namespace xf
 }  // namespace zyr
+
+#undef ZYR_AH_COLD
 
 #endif  // ZYR_AH_XFLOAT_H

@@ -190,6 +190,56 @@ TEST(Search, FixedControlWordGivesTheBitsOfTheGeneralSearch) {
     check_fixed_control_word<zt::kCw53>();
 }
 
+// The exception flags raised since the control word was last set.
+unsigned raised() {
+#if defined(ZYR_AH_SOFT_X87)
+    return zyr_ah_get_status_flags();
+#else
+    std::uint16_t sw;
+    __asm__ volatile("fnstsw %0" : "=m"(sw));
+    return sw & 0x3F;
+#endif
+}
+
+// The end test may be answered from the points' bits (golden_far_apart)
+// where its operations would raise nothing new: wherever that says the
+// points lie far apart, the test itself, under every precision and
+// rounding setting, fails and raises nothing but inexact.  Pairs on both
+// sides of the 2^25-double boundary, of either sign and any magnitude.
+TEST(Search, FarApartPointsFailTheEndTestRaisingOnlyInexact) {
+    constexpr std::uint16_t kSettings[12] = {0x037F, 0x077F, 0x0B7F, 0x0F7F, 0x027F, 0x067F,
+                                             0x0A7F, 0x0E7F, 0x007F, 0x047F, 0x087F, 0x0C7F};
+    std::mt19937_64 g(28);
+    int far = 0, bad = 0;
+    for (int i = 0; i < 40000; ++i) {
+        const std::uint64_t u = (g() >> 2) + (std::uint64_t(1) << 61) * (i % 2);  // any normal magnitude
+        const std::int64_t steps[] = {(std::int64_t(1) << 25) - 1, std::int64_t(1) << 25,
+                                      (std::int64_t(1) << 25) + 1, std::int64_t(1) << (g() % 60)};
+        const std::int64_t step = steps[i % 4] * (g() % 2 ? 1 : -1);
+        double x1 = zt::from_bits(u ^ ((g() % 2) << 63)), x2 = zt::from_bits(zt::bits(x1) + step);
+        if (i % 7 == 0) x2 = -x2;
+        if (!std::isfinite(x1) || !std::isfinite(x2) || !zyr::golden_far_apart(x1, x2)) continue;
+        ++far;
+        for (std::uint16_t cw : kSettings) {
+            zt::ScopedCw scope(cw);
+            const bool converged = zyr::gt(zyr::ext(1e-7L), zyr::fabs((zyr::ext(x1) - x2) / x1) * 100);
+            const unsigned flags = raised() & ~0x20u;
+            if ((converged || flags) && ++bad <= 3)
+                ADD_FAILURE() << zt::show(x1) << ", " << zt::show(x2) << " cw " << std::hex << cw
+                              << ": converged " << converged << ", flags " << flags;
+        }
+    }
+    EXPECT_GT(far, 20000);
+    EXPECT_EQ(bad, 0);
+    // Near each other, or not both normal: the test itself decides.
+    EXPECT_FALSE(zyr::golden_far_apart(20, zt::from_bits(zt::bits(20) + (1 << 24))));
+    EXPECT_FALSE(zyr::golden_far_apart(0, 1));
+    EXPECT_FALSE(zyr::golden_far_apart(1, std::numeric_limits<double>::quiet_NaN()));
+    EXPECT_FALSE(zyr::golden_far_apart(std::numeric_limits<double>::denorm_min(), -1));
+    EXPECT_TRUE(zyr::golden_far_apart(20, 19.9));
+    EXPECT_TRUE(zyr::golden_far_apart(-1e-300, 1e-300));
+}
+
 TEST(Search, MinimisesASimpleResidual) {
     zt::ScopedCw scope(zt::kCw64);
     const Found run = search(-25, 100, [](double x) { return zyr::rd(zyr::fabs(zyr::ext(x) - 20)); });

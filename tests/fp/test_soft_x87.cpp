@@ -54,7 +54,11 @@ Bits of(ld x) {
     b.se = se;
     return b;
 }
-Bits of(soft::ext x) { return {x.bits().sig, x.bits().se, 0}; }
+// A software value leaves the unit here: the flags it carries are raised.
+Bits of(soft::ext x) {
+    soft::raise(x);
+    return {x.bits().sig, x.bits().se, 0};
+}
 Bits of(double d) {
     Bits b;
     std::memcpy(&b.m, &d, 8);

@@ -62,16 +62,16 @@ constexpr u64 kCrossChunks = 96;     // chunks in the cross-target checksum (8 p
 constexpr unsigned kSettings[12] = {0x037F, 0x077F, 0x0B7F, 0x0F7F, 0x027F, 0x067F,
                                     0x0A7F, 0x0E7F, 0x007F, 0x047F, 0x087F, 0x0C7F};
 
-enum Op { ADD, SUB, MUL, DIV, SQRT, CMP, RNDINT, SCALE, FROM_DOUBLE, TO_DOUBLE, ABS, kOps };
-constexpr const char* kOpName[kOps] = {"add",    "sub",   "mul",         "div",       "sqrt", "cmp",
-                                       "rndint", "scale", "from_double", "to_double", "abs"};
+enum Op { ADD, SUB, MUL, DIV, SQRT, CMP, RNDINT, SCALE, FROM_DOUBLE, TO_DOUBLE, ABS, CMP_DOUBLES, kOps };
+constexpr const char* kOpName[kOps] = {"add",   "sub",         "mul",       "div", "sqrt",       "cmp",
+                                       "rndint", "scale", "from_double", "to_double", "abs", "cmp_doubles"};
 
 // The checksums of the first kCrossChunks chunks of each operation, as the
 // x87 unit gives them (an x86 run checks them against the unit).
 constexpr u64 kCrossSums[kOps] = {
     0x2F2F0131F26602C8ull, 0xAC3362E6762DC15Eull, 0x1E5C76AAFF872147ull, 0xE20939C36A8E814Aull,
     0x5E3C1F2D84863D89ull, 0x639899FF64A14A1Cull, 0xFF1155B051B93356ull, 0x9B3AADC4D4B8E084ull,
-    0xCA9547DC34181080ull, 0xD0D9D9E753AFF6C6ull, 0x31056B39EB7BDE95ull};
+    0xCA9547DC34181080ull, 0xD0D9D9E753AFF6C6ull, 0x31056B39EB7BDE95ull, 0x7ABCBE038B9BA1B2ull};
 
 struct Rng {
     u64 s;
@@ -243,13 +243,23 @@ Ext80 partner(Rng& r, Op op, Ext80 a) {
 // One operation's operands.
 struct Args {
     Ext80 a, b;
-    u64 d;  // double bits for from_double
+    u64 d, e;  // double bits for from_double (d) and cmp_doubles (d, e)
 };
 
 Args operands(Rng& r, Op op) {
     Args x{};
     if (op == FROM_DOUBLE) {
         x.d = double_bits(r);
+        return x;
+    }
+    if (op == CMP_DOUBLES) {  // often equal, a unit apart, or of opposite signs
+        x.d = double_bits(r);
+        switch (r.below(5)) {
+            case 0: x.e = x.d; break;
+            case 1: x.e = x.d + 1; break;
+            case 2: x.e = x.d ^ (u64(1) << 63); break;
+            default: x.e = double_bits(r); break;
+        }
         return x;
     }
     const unsigned k = r.below(8);
@@ -316,6 +326,13 @@ Result soft(Op op, const Args& x, unsigned cw) {
             break;
         }
         case ABS: r = xf::abs(x.a); break;
+        case CMP_DOUBLES: {
+            double d, e;
+            std::memcpy(&d, &x.d, sizeof d);
+            std::memcpy(&e, &x.e, sizeof e);
+            r.sig = static_cast<u64>(xf::cmp_doubles(d, e, sw) + 1);
+            break;
+        }
         default: break;
     }
     return {r, sw & 0x3F};
@@ -376,6 +393,19 @@ Result hard(Op op, const Args& x) {
             double d;
             __asm__ volatile("fnclex\n\tfstpl %0\n\tfnstsw %1" : "=m"(d), "=m"(sw) : "t"(a) : "st");
             std::memcpy(&out.r.sig, &d, sizeof d);
+            out.sw = sw & 0x3F;
+            return out;
+        }
+        case CMP_DOUBLES: {  // FLD m64 twice, FCOMI
+            double d, e;
+            std::memcpy(&d, &x.d, sizeof d);
+            std::memcpy(&e, &x.e, sizeof e);
+            bool z, c, p;
+            __asm__ volatile("fnclex\n\tfldl %5\n\tfldl %4\n\tfcomip %%st(1), %%st\n\tfstp %%st(0)\n\tfnstsw %3"
+                             : "=@ccz"(z), "=@ccc"(c), "=@ccp"(p), "=m"(sw)
+                             : "m"(d), "m"(e)
+                             : "st");
+            out.r.sig = p ? 3 : z ? 1 : c ? 0 : 2;
             out.sw = sw & 0x3F;
             return out;
         }
@@ -476,14 +506,14 @@ void run_chunk(Op op, u64 chunk, Tally& t) {
         const Args x = operands(r, op);
         const Result s = soft(op, x, cw);
         for (int f = 0; f < 6; ++f) flag[f] += (s.sw >> f) & 1;
-        if (op != CMP && op != TO_DOUBLE && xf::is_denormal(s.r)) {
+        if (op != CMP && op != CMP_DOUBLES && op != TO_DOUBLE && xf::is_denormal(s.r)) {
             ++denormal;
             reduced_tiny += (cw & 0x300) != 0x300 && (s.sw & xf::kUE);
         }
         h = mix(h, s.r.sig ^ (u64(s.r.se) << 48) ^ (u64(s.sw) << 32));
 #if HAVE_X87
         const Result w = hard(op, x);
-        const bool same_r = op == CMP || op == TO_DOUBLE ? s.r.sig == w.r.sig
+        const bool same_r = op == CMP || op == CMP_DOUBLES || op == TO_DOUBLE ? s.r.sig == w.r.sig
                                                          : s.r.sig == w.r.sig && s.r.se == w.r.se;
         if (!same_r || s.sw != w.sw) {
             if (++diffs <= 3) {
@@ -492,6 +522,7 @@ void run_chunk(Op op, u64 chunk, Tally& t) {
 #endif
                 std::printf("%s cw %04X:", kOpName[op], cw);
                 if (op == FROM_DOUBLE) std::printf(" d %016" PRIX64, x.d);
+                else if (op == CMP_DOUBLES) std::printf(" d %016" PRIX64 " e %016" PRIX64, x.d, x.e);
                 else show("a", x.a), show("b", x.b);
                 show("soft", s.r), std::printf(" sw %02X", s.sw);
                 show("x87", w.r), std::printf(" sw %02X\n", w.sw);
