@@ -33,7 +33,7 @@ def ink(hex_colour):
 
 # The family colours, as the chart's legend shows them.
 SATURATION, RH, WET_BULB, ENTHALPY, VOLUME, STATE = map(
-    ink, ["#08306b", "#1b9e77", "#e08214", "#7b3294", "#8c6d31", "#d7191c"])
+    ink, ["#08306b", "#008000", "#b35806", "#7b3294", "#8c6d31", "#d7191c"])
 GRID = ink("#b8b8b8")
 WHITE = (255, 255, 255)
 
