@@ -385,23 +385,23 @@
     chartTimer = setTimeout(() => requestAnimationFrame(() => setTimeout(drawChart, 0)), wait);
   }
 
+  // A note under the chart (its notes cleared first with clear).
+  function chartNote(text, kind = '', clear = false) {
+    if (clear) $('chart-notes').replaceChildren();
+    const li = document.createElement('li');
+    li.textContent = text;
+    li.className = kind;
+    $('chart-notes').append(li);
+  }
+
   function drawChart() {
-    const notes = $('chart-notes');
-    notes.replaceChildren();
-    const note = (text, kind = '') => {
-      const li = document.createElement('li');
-      li.textContent = text;
-      li.className = kind;
-      notes.append(li);
-    };
     const { view, problems } = chartView();
-    lastChart = null;
-    if (!last || last.p === undefined) {
+    if (!last || last.p === undefined || problems.length) {
+      lastChart = null;
       $('chart').replaceChildren();
-      note(precise ? 'No chart: the pressure above is not a value.' : 'No chart at 53 bits in this build.', 'error');
-    } else if (problems.length) {
-      $('chart').replaceChildren();
-      for (const p of problems) note(`No chart: ${p}.`, 'error');
+      $('chart-notes').replaceChildren();
+      if (problems.length) for (const p of problems) chartNote(`No chart: ${p}.`, 'error');
+      else chartNote(precise ? 'No chart: the pressure above is not a value.' : 'No chart at 53 bits in this build.', 'error');
     } else {
       // A process from a row without numbers has no start: not drawn.
       const marks = [];
@@ -411,22 +411,42 @@
         marks.push({ label: rows[i].label, ts: a.state[0], om: a.state[4], p: a.p, link: from ? rows[i].link : 'none' });
       });
       if (last.shown) marks.push({ label: '', ts: last.state[0], om: last.state[4], p: last.p });
-      const chart = lib.chart(shownUnits, last.p, last.altitude === undefined ? null : last.altitude, marks, view);
-      // The module's own SVG, parsed as a document of its own, never as HTML.
-      const doc = new DOMParser().parseFromString(chart.svg, 'image/svg+xml');
-      const svg = chart.svg && doc.documentElement.nodeName === 'svg' ? document.importNode(doc.documentElement, true) : null;
-      $('chart').replaceChildren(...(svg ? [svg] : []));
-      if (svg) {
-        lastChart = { svg: chart.svg, range: chart.range };
-        svg.setAttribute('role', 'img');
-        svg.setAttribute('aria-label', `${svg.querySelector('title').textContent}, with the state above` +
-          (marks.length > 1 ? ' and the labelled states of the table' : ''));
-        for (const n of chart.notes) note(`Not drawn: ${n}.`);
-        if (!last.shown) note('The state above is not drawn: it has no numbers.');
-      } else {
-        for (const n of chart.notes) note(`${capital(n)}.`, 'error');
+      const ask = { units: shownUnits, p: last.p, altitude: last.altitude === undefined ? null : last.altitude, marks, view,
+        bits: $('bits53').checked ? 53 : 64, shown: last.shown };
+      if (tracer.ready) {
+        tracer.send(ask);
+        return;  // pending until the worker answers
       }
+      showChart(ask, lib.chart(ask.units, ask.p, ask.altitude, ask.marks, ask.view));
+      return;
     }
+    chartDone();
+  }
+
+  // The chart's answer on the page, with its notes.
+  function showChart(ask, chart) {
+    $('chart-notes').replaceChildren();
+    const note = chartNote;
+    lastChart = null;
+    const marks = ask.marks;
+    // The module's own SVG, parsed as a document of its own, never as HTML.
+    const doc = new DOMParser().parseFromString(chart.svg, 'image/svg+xml');
+    const svg = chart.svg && doc.documentElement.nodeName === 'svg' ? document.importNode(doc.documentElement, true) : null;
+    $('chart').replaceChildren(...(svg ? [svg] : []));
+    if (svg) {
+      lastChart = { svg: chart.svg, range: chart.range };
+      svg.setAttribute('role', 'img');
+      svg.setAttribute('aria-label', `${svg.querySelector('title').textContent}, with the state above` +
+        (marks.length > 1 ? ' and the labelled states of the table' : ''));
+      for (const n of chart.notes) note(`Not drawn: ${n}.`);
+      if (!ask.shown) note('The state above is not drawn: it has no numbers.');
+    } else {
+      for (const n of chart.notes) note(`${capital(n)}.`, 'error');
+    }
+    chartDone();
+  }
+
+  function chartDone() {
     charts++;
     document.body.dataset.charts = String(charts);
     // The address follows with the chart, not at every key: browsers limit
@@ -435,6 +455,37 @@
     delete document.body.dataset.pending;
     if (!performance.getEntriesByName('zyr-ah:first-chart').length) performance.mark('zyr-ah:first-chart');
   }
+
+  // The chart's lines traced in a Web Worker of their own, with a module of
+  // their own, where the page may start one (not from a folder): typing
+  // goes on while a new pressure or range is traced.  Until it is ready,
+  // or where there is none, the page traces them itself.
+  const tracer = {
+    worker: null, ready: false, asked: 0,
+    start() {
+      try {
+        this.worker = new Worker('chart-worker.js');
+      } catch {
+        return;  // file://: no workers
+      }
+      this.worker.addEventListener('message', ({ data }) => {
+        if (data.ready) {
+          this.ready = true;
+          document.body.dataset.tracer = 'worker';
+        } else if (data.id === this.asked) {
+          showChart(data.ask, data.chart);
+        }
+      });
+      this.worker.addEventListener('error', () => {
+        this.ready = false;
+        this.worker = null;
+        if (document.body.dataset.pending) drawChart();
+      });
+    },
+    send(ask) {
+      this.worker.postMessage({ id: ++this.asked, ask });
+    },
+  };
 
   // A click on the plot: the dry bulb and humidity ratio at the pointer, as
   // a tsom state in the form.
@@ -536,11 +587,11 @@
     const text = location.hash.slice(1) || location.search.slice(1);
     const say = (m) => { $('address-msg').textContent = m; };
     say('');
-    let q = new URLSearchParams(text);
-    if (text.length > LIMITS.address) {
+    const long = text.length > LIMITS.address;  // measured before anything is parsed
+    const q = new URLSearchParams(long ? '' : text);
+    if (long) {
       say(`This address is ${text.length.toLocaleString('en')} characters long; the page reads addresses of up to ` +
         `${LIMITS.address.toLocaleString('en')} characters, so it has not read this one.`);
-      q = new URLSearchParams();
     }
     const field = (name) => (q.has(name) ? q.get(name).slice(0, 64) : null);
     const units = UNIT_VALUE(field('units') ?? 'si');
@@ -641,6 +692,7 @@
       "It gives the x87 unit's bits, as the library's DLL does.";
     document.body.dataset.precision53 = info.precision53 ? '1' : '0';
     compute();
+    tracer.start();
 
     for (const id of ['a', 'b', 'p']) {
       $(id).addEventListener('input', () => {

@@ -76,7 +76,7 @@
 
   class Library {
     static async load() {
-      const text = atob(window.zyrAhWasm);
+      const text = atob(globalThis.zyrAhWasm);
       const bytes = new Uint8Array(text.length);
       for (let i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i);
       let exports = null;
@@ -280,5 +280,5 @@
     }
   }
 
-  window.zyrAh = { Library, UNIT_FLAGS, OPTION_FLAGS, FIELDS, scaling, shiftText };
+  globalThis.zyrAh = { Library, UNIT_FLAGS, OPTION_FLAGS, FIELDS, scaling, shiftText };
 })();

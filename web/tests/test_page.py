@@ -752,6 +752,20 @@ class ChartOnThePage(Numbers):
         self.assertAlmostEqual(float(self.el("b").get_attribute("value")), 0.012, delta=0.0001)
         self.assertEqual(len(self.values()), 7)
 
+    def test_tracing_in_a_worker(self):
+        # Served, the chart's lines are traced in a worker of the page's own,
+        # with the same lines and marks as the page's thread draws them.
+        self.load(self.server.url + "#pair=tshr&a=25&b=0.4&p=101325&row=tshr,20,0.5,p,101325,si,none,1")
+        WebDriverWait(self.driver, 60).until(lambda d: self.js("return document.body.dataset.tracer") == "worker")
+        self.type("p", "90000")
+        self.settle()
+        self.assertEqual(self.driver.find_element(By.CSS_SELECTOR, "#chart svg title").get_attribute("textContent"),
+                         "Psychrometric chart at 90.000 kPa")
+        self.assertEqual(len(self.driver.find_elements(By.CSS_SELECTOR, MARKS)), 1)  # the row is at 101325 Pa
+        self.type("p", "101325")
+        self.settle()
+        self.assertEqual(len(self.driver.find_elements(By.CSS_SELECTOR, MARKS)), 2)
+
     def test_range_size_and_downloads(self):
         folder = tempfile.mkdtemp(dir=self.profile)
         self.driver.execute_cdp_cmd("Browser.setDownloadBehavior", {"behavior": "allow", "downloadPath": folder})
@@ -809,11 +823,18 @@ class Hardening(Page):
                 self.assertEqual([v for v in self.js("return window.violations") if "style-src" not in v], [])
 
     def test_an_address_too_long_is_refused_with_a_message(self):
-        huge = "#pair=tshr&a=" + "1" * 2_000_000 + "&b=0.5&p=101325"
-        start = time.perf_counter()
-        self.load(self.server.url + huge)
-        print(f"\n  a 2 MB address: state and chart after {time.perf_counter() - start:.2f} s", file=sys.stderr)
-        self.assertIn("characters long; the page reads addresses of up to 16,384 characters",
+        # Pasted into the tab: the browser's own navigation to a 2 MB address
+        # takes a minute here (a blank page's too), so the page's part of it
+        # is timed, from the event to the end of the page's handler.
+        self.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": (
+            "addEventListener('hashchange', () => { window.hashAt = performance.now() })")})
+        self.load()
+        took = self.js("""return new Promise(done => {
+              addEventListener('hashchange', () => done([performance.now() - window.hashAt]), {once: true});
+              location.hash = 'pair=tshr&a=' + '1'.repeat(2000000) + '&b=0.5&p=101325';
+            })""")
+        print(f"\n  a 2 MB address read and refused by the page in {took[0]:.0f} ms", file=sys.stderr)
+        self.assertIn("This address is 2,000,027 characters long; the page reads addresses of up to 16,384 characters",
                       self.el("address-msg").text)
         self.assertEqual([self.el(f).get_attribute("value") for f in "ab"], ["20", "0.5"])
         rows = "".join(f"&row=tshr,{20 + i % 10},0.5,p,101325,si" for i in range(150))
