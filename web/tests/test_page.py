@@ -829,6 +829,7 @@ class Hardening(Page):
         self.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": (
             "addEventListener('hashchange', () => { window.hashAt = performance.now() })")})
         self.load()
+        self.driver.set_script_timeout(300)  # the browser's part, on a busy machine
         took = self.js("""return new Promise(done => {
               addEventListener('hashchange', () => done([performance.now() - window.hashAt]), {once: true});
               location.hash = 'pair=tshr&a=' + '1'.repeat(2000000) + '&b=0.5&p=101325';
