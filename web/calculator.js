@@ -1,233 +1,56 @@
 // The calculator page: the zyr_ah library with its application layer (the
 // units, checks, verdicts and their words, numbers and the chart that the
-// tool and the Python package share), compiled to WebAssembly
-// (zyr_ah.wasm.js holds the module), and this script around it: the form,
-// the table of states, the address that holds both.  Nothing here computes
-// a property or decides a verdict: every state comes from the layer's C
-// interface (app/zyr_app.h), every number and message from the module as
-// text.
+// tool and the Python package share), compiled to WebAssembly and reached
+// through module.js, and this script around it: the form, the table of
+// states, the chart's controls, the address that holds them.  Nothing here
+// computes a property or decides a verdict: every state comes from the
+// layer's C interface, every number and message from the module as text.
 'use strict';
 (() => {
   const $ = (id) => document.getElementById(id);
-  const UNIT_FLAGS = { ip: 1, grains: 2, inhg: 4 };
-  const OPTION_FLAGS = { more: 1, strict: 2, digits: 4 };
-  const FIELDS = ['a', 'b', 'p', 'pair', 'state'];
-  // The C interface's quantities and layout (app/zyr_app.h), as the
-  // module's memory holds them (little-endian, int32 and double).
-  const C = {
-    P: 7, ALTITUDE: 19, STATE_COLUMNS: [0, 1, 2, 3, 4, 5, 6, 7, 8, 16, 17, 18],
-    VALUES: 12, OPTIONS: 24, FINDING: 56, FINDINGS_AT: 16, FINDINGS: 16, GIVEN: 0, STRICT: 1,
-  };
-
-  // ---- The module ----------------------------------------------------------
-
-  // The WASI functions the module imports: its C library writes to standard
-  // error (an abort's message) and may seek or close it; nothing else.
-  function wasi(memory) {
-    const decoder = new TextDecoder();
-    return {
-      fd_write(fd, iovs, count, written) {
-        const view = new DataView(memory().buffer);
-        let text = '', total = 0;
-        for (let i = 0; i < count; i++) {
-          const at = view.getUint32(iovs + 8 * i, true), size = view.getUint32(iovs + 8 * i + 4, true);
-          text += decoder.decode(new Uint8Array(memory().buffer, at, size));
-          total += size;
-        }
-        view.setUint32(written, total, true);
-        console.warn(`zyr_ah (fd ${fd}): ${text}`);
-        return 0;
-      },
-      fd_seek() { return 70; },  // ESPIPE: standard error is no file
-      fd_close() { return 0; },
-    };
-  }
-
-  class Library {
-    static async load() {
-      const text = atob(window.zyrAhWasm);
-      const bytes = new Uint8Array(text.length);
-      for (let i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i);
-      let exports = null;
-      const { instance } = await WebAssembly.instantiate(bytes, {
-        wasi_snapshot_preview1: wasi(() => exports.memory),
-      });
-      exports = instance.exports;
-      exports._initialize();
-      return new Library(exports);
-    }
-
-    constructor(exports) {
-      this.w = exports;
-      this.encoder = new TextEncoder();
-      this.decoder = new TextDecoder();
-      this.size = 1024;
-      this.buffer = exports.zyr_web_alloc(this.size);
-      this.verdict = exports.zyr_web_alloc(C.FINDINGS_AT + C.FINDINGS * C.FINDING);
-      this.values = exports.zyr_web_alloc(8 * C.VALUES);
-      this.options = exports.zyr_web_alloc(C.OPTIONS);
-      this.number = exports.zyr_web_alloc(8);
-      this.infos = new Map();
-    }
-
-    // The module's memory now (it may have grown since the last call).
-    view() { return new DataView(this.w.memory.buffer); }
-
-    // A text the module writes into our buffer: f(...args, buffer, size)
-    // gives its whole length, and is called again with room for it.
-    text(f, ...args) {
-      let n = f(...args, this.buffer, this.size);
-      if (n >= this.size) {
-        this.w.zyr_web_free(this.buffer);
-        this.size = n + 1;
-        this.buffer = this.w.zyr_web_alloc(this.size);
-        n = f(...args, this.buffer, this.size);
-      }
-      return this.decoder.decode(new Uint8Array(this.w.memory.buffer, this.buffer, n));
-    }
-
-    // Calls f with texts as (pointer, length) pairs in the module's memory.
-    pass(f, texts, build) {
-      const held = texts.map((t) => {
-        const bytes = this.encoder.encode(t);
-        const at = this.w.zyr_web_alloc(bytes.length);
-        new Uint8Array(this.w.memory.buffer, at, bytes.length).set(bytes);
-        return [at, bytes.length];
-      });
-      try {
-        return f(...build(held));
-      } finally {
-        held.forEach(([at]) => this.w.zyr_web_free(at));
-      }
-    }
-    // The same for a function that answers: its JSON, parsed.
-    call(f, texts, build) {
-      const at = this.pass(f, texts, build);
-      return JSON.parse(this.decoder.decode(new Uint8Array(this.w.memory.buffer, at, this.w.zyr_web_result_size())));
-    }
-
-    // A field's text as a number: {value}, or {problem: "is not a number"}.
-    parse(text) {
-      const problem = this.pass(this.w.zyr_app_parse, [text], ([t]) => [...t, this.number]);
-      return problem ? { problem: this.text(this.w.zyr_app_parse_problem, problem) }
-        : { value: this.view().getFloat64(this.number, true) };
-    }
-    quote(text) { return this.pass((at, n) => this.text(this.w.zyr_app_quote, at, n), [text], ([t]) => t); }
-    format(x, digits) { return this.text(this.w.zyr_app_format, x, digits); }
-    convert(q, x, from, to) { return this.w.zyr_app_convert(q, x, from, to); }
-
-    // The names and units the page shows, in the units of the flags: the
-    // pairs with their inputs, the columns of a state, the pressure's and the
-    // altitude's units; the module's version and whether it computes at 53 bits.
-    info(units) {
-      if (!this.infos.has(units)) {
-        const w = this.w;
-        const quantity = (q) => ({ q, sym: this.text(w.zyr_app_quantity_symbol, q),
-          name: this.text(w.zyr_app_quantity_name, q), unit: this.text(w.zyr_app_quantity_unit, q, units) });
-        const pairs = [];
-        for (let i = 0; i < w.zyr_app_pairs(); i++) {
-          const ordinal = w.zyr_app_pair(i);
-          pairs.push({ name: this.text(w.zyr_app_pair_name, ordinal), ordinal,
-            in: [0, 1].map((k) => quantity(w.zyr_app_pair_input(ordinal, k))) });
-        }
-        const module = this.call(w.zyr_web_info, [], () => []);
-        this.infos.set(units, { ...module, pairs, columns: C.STATE_COLUMNS.map(quantity),
-          pressure_unit: quantity(C.P).unit, altitude_unit: quantity(C.ALTITUDE).unit });
-      }
-      return this.infos.get(units);
-    }
-    setPrecision(bits) { return this.w.zyr_web_set_precision(bits) !== 0; }
-
-    // The state of a request {pair, a, b, pmode, p, units} shown in the units
-    // `out` with the options' flags:
-    // {status: the verdict's kind, or "unread" (a field is not a value),
-    //  shown: whether it has numbers,
-    //  messages: [{at: "a" | "b" | "p" | "pair" | "state", kind: "error" | "warning", text, code}],
-    //  inputs: [a, b, p or altitude as text in out, or null where unread],
-    //  p: the pressure in Pa, p_text in out, altitude: m, where read,
-    //  columns: [{sym, text, csv}], state: [ts, th, tr, hr, om, v, h] in SI, where shown}
-    state(r, out, options) {
-      const w = this.w, info = this.info(out), pair = info.pairs[pairIndex(r.pair)];
-      const all = (options & OPTION_FLAGS.digits) !== 0, digits = all ? 17 : 6;
-      const altitude = r.pmode === 'altitude';
-      const quantities = [pair.in[0].q, pair.in[1].q, altitude ? C.ALTITUDE : C.P];
-      const syms = [pair.in[0].sym, pair.in[1].sym, altitude ? 'altitude' : 'p'];
-      const messages = [], v = [];
-      const read = [r.a, r.b, r.p].map((text, i) => {
-        if (text === '') {
-          messages.push({ at: FIELDS[i], kind: 'error', text: `missing value for ${syms[i]}` });
-          return false;
-        }
-        const got = this.parse(text);
-        if (got.problem) messages.push({ at: FIELDS[i], kind: 'error', text: `${syms[i]} ${got.problem}: ${this.quote(text)}` });
-        v[i] = got.value;
-        return !got.problem;
-      });
-      const answer = { status: 'unread', shown: false, messages,
-        inputs: read.map((ok, i) => (ok ? this.format(this.convert(quantities[i], v[i], r.units, out), digits) : null)) };
-      if (read[2]) {
-        // The pressure in Pa as the layer forms it from what was given.
-        const z = altitude ? this.convert(C.ALTITUDE, v[2], r.units, 0) : null;
-        answer.p = altitude ? w.zyr_app_standard_pressure(z, 0) : this.convert(C.P, v[2], r.units, 0);
-        answer.p_text = this.format(this.convert(C.P, answer.p, 0, out), digits);
-        if (altitude) answer.altitude = z;
-      }
-      if (!read.every(Boolean)) return answer;
-
-      const strict = (options & OPTION_FLAGS.strict) !== 0, more = (options & OPTION_FLAGS.more) !== 0;
-      const o = this.view();
-      [r.units, out, strict ? C.STRICT : 0, altitude ? 1 : 0, more ? 1 : 0, 0]
-        .forEach((x, k) => o.setInt32(this.options + 4 * k, x, true));
-      answer.shown = w.zyr_app_state(pair.ordinal, v[0], v[1], v[2], this.options, this.values, this.verdict) !== 0;
-      const d = this.view();
-      answer.status = this.text(w.zyr_app_kind_name, d.getInt32(this.verdict, true));
-      for (let i = 0; i < d.getInt32(this.verdict + 4, true); i++) {
-        const f = this.verdict + C.FINDINGS_AT + i * C.FINDING;
-        const code = this.text(w.zyr_app_code_name, d.getInt32(f, true));
-        const quantity = d.getInt32(f + 4, true), given = d.getInt32(f + 12, true) === C.GIVEN;
-        const kind = this.text(w.zyr_app_kind_name, w.zyr_app_code_kind(d.getInt32(f, true)));
-        // Beside the field of the value it is about; the library's failure
-        // with the pair; the rest with the state.
-        const at = code === 'library_failed' ? 'pair'
-          : given && quantity === quantities[0] ? 'a' : given && quantity === quantities[1] ? 'b'
-            : given && (quantity === C.P || quantity === C.ALTITUDE) ? 'p' : 'state';
-        messages.push({ at, kind: kind === 'suspicious' && !strict ? 'warning' : 'error', code,
-          text: this.text(w.zyr_app_word, this.verdict, i, out) });
-      }
-      if (answer.shown) {
-        const values = [...Array(more ? C.VALUES : 7).keys()].map((i) => d.getFloat64(this.values + 8 * i, true));
-        answer.columns = values.map((x, i) => ({ sym: info.columns[i].sym, text: this.format(x, digits),
-          csv: this.format(x, all ? 17 : 0) }));
-        answer.state = values.slice(0, 7).map((x, i) => this.convert(C.STATE_COLUMNS[i], x, out, 0));
-      }
-      return answer;
-    }
-
-    // The chart at pressure p (Pa) with marks [{label, ts, om, p}].
-    chart(units, p, altitude, marks) {
-      this.w.zyr_web_chart_clear();
-      for (const m of marks) {
-        this.pass(this.w.zyr_web_chart_add, [m.label], ([l]) => [...l, m.ts, m.om, m.p]);
-      }
-      return this.call(this.w.zyr_web_chart, [], () => [units, p, altitude === null ? 0 : 1, altitude ?? 0]);
-    }
-  }
+  const { Library, UNIT_FLAGS, OPTION_FLAGS, FIELDS } = window.zyrAh;
+  // What the address may hold: longer ones are not read at all (a 2 MB
+  // address would take seconds to parse and show), more rows are cut.
+  const LIMITS = { address: 16384, rows: 100, label: 40 };
+  const LINKS = ['none', 'line', 'arrow'];
 
   // ---- The page's state -----------------------------------------------------
 
   let lib = null, info = null;
-  let rows = [];         // requests kept in the table, each in its own units
+  let rows = [];         // kept in the table: {pair, a, b, pmode, p, units, label, link}, each in its own units
+  let cleared = null;    // the rows before Clear, until Undo or another change
   let last = null;       // the last answer for the form; null where not computed
   let precise = true;    // the precision asked for is available
   let rowAnswers = [];   // the last answers for the rows
+  let rowsKey = null;    // what they were computed for: units, options, precision, rows
   let shownUnits = 0;    // the unit flags the form's values are in
-  let chartTimer = null, chartKey = '', charts = 0;
+  let chartTimer = null, chartKey = '', charts = 0, lastChart = null;
+  // The form's texts as typed, by view (pair, units, pressure or altitude):
+  // a view seen before, with nothing typed since, comes back exactly as it
+  // was, never converted there and back.
+  const views = new Map();
 
   const pairIndex = (name) => info.pairs.findIndex((p) => p.name === name);
 
   function unitFlags() {
-    if ($('units').value !== 'ip') return 0;
-    return UNIT_FLAGS.ip | ($('grains').checked ? UNIT_FLAGS.grains : 0) | ($('inhg').checked ? UNIT_FLAGS.inhg : 0);
+    const ip = $('units').value === 'ip';
+    return (ip ? UNIT_FLAGS.ip : 0) | ($('hr-unit').value === 'percent' ? UNIT_FLAGS.percent : 0) |
+      (ip && $('om-unit').value === 'gr/lb' ? UNIT_FLAGS.grains : 0) | (ip && $('p-unit').value === 'inHg' ? UNIT_FLAGS.inhg : 0) |
+      (!ip && $('om-unit').value === 'g/kg' ? UNIT_FLAGS.gkg : 0) | (!ip && $('p-unit').value === 'kPa' ? UNIT_FLAGS.kpa : 0);
+  }
+  // The unit lists of the system, with the flags' choice selected.
+  function fillUnitLists(flags) {
+    const ip = (flags & UNIT_FLAGS.ip) !== 0;
+    $('units').value = ip ? 'ip' : 'si';
+    $('hr-unit').value = flags & UNIT_FLAGS.percent ? 'percent' : 'fraction';
+    const lists = { 'om-unit': ip ? [['lb/lb', UNIT_FLAGS.grains, 0], ['gr/lb', UNIT_FLAGS.grains, 1]]
+      : [['kg/kg', UNIT_FLAGS.gkg, 0], ['g/kg', UNIT_FLAGS.gkg, 1]],
+    'p-unit': ip ? [['psia', UNIT_FLAGS.inhg, 0], ['inHg', UNIT_FLAGS.inhg, 1]]
+      : [['Pa', UNIT_FLAGS.kpa, 0], ['kPa', UNIT_FLAGS.kpa, 1]] };
+    for (const [id, list] of Object.entries(lists)) {
+      $(id).replaceChildren(...list.map(([name]) => new Option(name, name)));
+      $(id).value = list.find(([, bit, on]) => ((flags & bit) !== 0) === (on === 1))[0];
+    }
   }
   function optionFlags() {
     return ($('more').checked ? OPTION_FLAGS.more : 0) | ($('strict').checked ? OPTION_FLAGS.strict : 0) |
@@ -237,6 +60,7 @@
     return { pair: $('pair').value, a: $('a').value.trim(), b: $('b').value.trim(), pmode: $('pmode').value,
       p: $('p').value.trim(), units: shownUnits };
   }
+  const viewKey = () => [$('pair').value, shownUnits, $('pmode').value].join();
   const capital = (s) => s.charAt(0).toUpperCase() + s.slice(1);
   const unitText = (unit) => (unit === 'fraction' ? 'fraction, 1 = saturation' : unit);
 
@@ -244,7 +68,6 @@
 
   function label() {
     info = lib.info(shownUnits);
-    document.body.classList.toggle('ip', (shownUnits & UNIT_FLAGS.ip) !== 0);
     const pair = info.pairs[Math.max(0, pairIndex($('pair').value))];
     ['a', 'b'].forEach((id, i) => {
       const c = pair.in[i];
@@ -252,16 +75,13 @@
     });
     $('p-label').textContent = $('pmode').value === 'altitude'
       ? `Altitude (${info.altitude_unit})` : `Total pressure p (${info.pressure_unit})`;
+    const unit = (sym) => info.columns.find((c) => c.sym === sym).unit;
+    $('tmin-label').textContent = `Dry bulb (${unit('ts')}) from`;
+    $('ommax-label').textContent = `Humidity ratio (${unit('om')}) up to`;
   }
 
   function fillPairs() {
-    const select = $('pair');
-    for (const p of info.pairs) {
-      const option = document.createElement('option');
-      option.value = p.name;
-      option.textContent = `${p.name}: ${p.in[0].name}, ${p.in[1].name}`;
-      select.append(option);
-    }
+    for (const p of info.pairs) $('pair').append(new Option(`${p.name}: ${p.in[0].name}, ${p.in[1].name}`, p.name));
   }
 
   // ---- The form's state ----------------------------------------------------
@@ -327,6 +147,7 @@
       const th = document.createElement('th');
       th.scope = 'row';
       th.textContent = c.sym;
+      th.title = col.name;
       tr.append(th);
       tr.insertCell().textContent = col.name;
       const value = tr.insertCell();
@@ -352,14 +173,29 @@
 
   // ---- The table of states -------------------------------------------------
 
-  // Each row computed again, in the units and with the options shown.
+  // A CSV field: quoted where it holds a comma, a quote or a line end; a
+  // text that a spreadsheet would take for a formula gets a ' in front.
+  function csvField(text) {
+    const t = /^[=+\-@\t\r]/.test(text) && !/^[+-]?[\d.]/.test(text) ? `'${text}` : text;
+    return /[",\r\n]/.test(t) ? `"${t.replace(/"/g, '""')}"` : t;
+  }
+
+  // The rows in the units and with the options shown, computed again only
+  // when those or the rows change (not at every key typed in the form).
   function showTable() {
+    const key = JSON.stringify([shownUnits, optionFlags(), precise && $('bits53').checked, rows]);
+    if (key === rowsKey) return;
+    rowsKey = key;
     const answers = rowAnswers = rows.map((r) => (precise ? lib.state(r, shownUnits, optionFlags()) : null));
-    const columns = info.columns.slice(0, $('more').checked ? 12 : 7);
+    // The seven properties and the pressure always, the rest with more.
+    const more = $('more').checked;
+    const shown = more ? [...Array(12).keys()] : [0, 1, 2, 3, 4, 5, 6, 7];
+    const columns = shown.map((k) => info.columns[k]);
     const head = $('states').tHead;
     head.replaceChildren();
     const hr = head.insertRow();
-    for (const text of ['#', 'given', ...columns.map((c) => `${c.sym} (${c.unit})`), 'status', '']) {
+    for (const text of ['#', 'label', 'process from the row before', 'given',
+      ...columns.map((c) => `${c.sym} (${c.unit})`), 'status', '']) {
       const th = document.createElement('th');
       th.scope = 'col';
       th.textContent = text;
@@ -367,22 +203,51 @@
     }
     const body = $('states').tBodies[0];
     body.replaceChildren();
-    const csv = [['pair', ...columns.map((c) => c.sym), 'status'].join(',')];
+    const csv = [['#', 'label', 'pair', 'given a', 'unit of a', 'given b', 'unit of b', 'given p or altitude',
+      'unit of p or altitude', ...columns.map((c) => `${c.sym} (${c.unit})`), 'status'].map(csvField).join(',')];
     rows.forEach((r, i) => {
       const answer = answers[i];
       const tr = body.insertRow();
       tr.insertCell().textContent = String(i + 1);
-      const pair = info.pairs[pairIndex(r.pair)];
+      const labelInput = document.createElement('input');
+      labelInput.type = 'text';
+      labelInput.maxLength = LIMITS.label;
+      labelInput.value = r.label;
+      labelInput.setAttribute('aria-label', `Label of state ${i + 1} on the chart`);
+      labelInput.addEventListener('change', () => {
+        r.label = labelInput.value;
+        rowsChanged();
+      });
+      tr.insertCell().append(labelInput);
+      const link = document.createElement('select');
+      link.setAttribute('aria-label', `Process to state ${i + 1} from state ${i}`);
+      for (const [value, text] of [['none', 'none'], ['line', 'line'], ['arrow', 'arrow']]) link.append(new Option(text, value));
+      link.value = r.link;
+      link.disabled = i === 0;
+      link.addEventListener('change', () => {
+        r.link = link.value;
+        rowsChanged();
+      });
+      tr.insertCell().append(link);
+      // What was given, as the text it was given in, quoted: a shared
+      // link's text is shown as input, never as the page's own words.
       const rowInfo = lib.info(r.units);
       const rowPair = rowInfo.pairs[pairIndex(r.pair)];
-      tr.insertCell().textContent = `${r.pair} ${pair.in[0].sym} = ${r.a} ${rowPair.in[0].unit}, ` +
-        `${pair.in[1].sym} = ${r.b} ${rowPair.in[1].unit}, ` +
-        (r.pmode === 'altitude' ? `at ${r.p} ${rowInfo.altitude_unit}` : `p = ${r.p} ${rowInfo.pressure_unit}`);
+      const pUnit = r.pmode === 'altitude' ? rowInfo.altitude_unit : rowInfo.pressure_unit;
+      const given = tr.insertCell();
+      given.className = 'given';
+      given.textContent = `${r.pair}: ${rowPair.in[0].sym} ${lib.quote(r.a)} ${rowPair.in[0].unit}, ` +
+        `${rowPair.in[1].sym} ${lib.quote(r.b)} ${rowPair.in[1].unit}, ` +
+        `${r.pmode === 'altitude' ? 'altitude' : 'p'} ${lib.quote(r.p)} ${pUnit}`;
       const ok = answer && answer.shown;
+      // The pressure of a row without more properties: the one it was given.
+      const pressure = () => ({ text: answer.p_text,
+        csv: lib.formatIn(lib.convert(7, answer.p, 0, shownUnits & 7), $('digits').checked ? 17 : 0, 7, shownUnits) });
+      const cells = ok ? shown.map((k) => (k === 7 && !more ? pressure() : answer.columns[k])) : [];
       for (let k = 0; k < columns.length; k++) {
         const td = tr.insertCell();
         td.className = 'num';
-        td.textContent = ok ? answer.columns[k].text : '';
+        td.textContent = ok ? cells[k].text : '';
       }
       const status = answer ? answer.status : 'unread';
       const notes = answer ? answer.messages.map((m) => m.text) : ['not computed at 53 bits in this build'];
@@ -393,16 +258,32 @@
       remove.setAttribute('aria-label', `Remove state ${i + 1}`);
       remove.addEventListener('click', () => {
         rows.splice(i, 1);
-        showTable();
-        chartSoon();
+        rowsChanged();
         (body.rows[Math.min(i, rows.length - 1)]?.querySelector('button') ?? $('add')).focus();
       });
       tr.insertCell().append(remove);
-      csv.push([r.pair, ...columns.map((c, k) => (ok ? answer.columns[k].csv : '')), status].join(','));
+      csv.push([String(i + 1), r.label, r.pair, r.a, rowPair.in[0].unit, r.b, rowPair.in[1].unit, r.p, pUnit,
+        ...columns.map((c, k) => (ok ? cells[k].csv : '')), status].map(csvField).join(','));
     });
     $('states-empty').hidden = rows.length > 0;
     $('states-scroll').hidden = rows.length === 0;
+    $('mixing').hidden = rows.length < 2;
+    for (const id of ['mix-1', 'mix-2']) {
+      const before = $(id).value;
+      $(id).replaceChildren(...rows.map((r, i) => new Option(`${i + 1}${r.label ? ` (${r.label})` : ''}`, String(i))));
+      if (before && Number(before) < rows.length) $(id).value = before;
+    }
+    if (rows.length >= 2 && $('mix-1').value === $('mix-2').value) $('mix-2').value = String(rows.length - 1);
     $('csv').value = rows.length ? `${csv.join('\n')}\n` : '';
+  }
+
+  function rowsChanged() {
+    if (rows.length) {
+      cleared = null;
+      $('undo').hidden = true;
+    }
+    showTable();
+    chartSoon();
   }
 
   function addRow(event) {
@@ -412,9 +293,32 @@
       $('state-msg').prepend('Not added: ');
       return;
     }
-    rows.push(request());
-    showTable();
-    chartSoon();
+    if (rows.length >= LIMITS.rows) {
+      $('state-msg').textContent = `Not added: the table holds at most ${LIMITS.rows} states.`;
+      return;
+    }
+    rows.push({ ...request(), label: String(rows.length + 1), link: 'none' });
+    rowsChanged();
+  }
+
+  // The adiabatic mixture of two rows, as a row of its own (given by its
+  // humidity ratio and enthalpy, in SI with all their digits), joined by a
+  // line to the row before it.
+  function addMixture() {
+    const i = Number($('mix-1').value), j = Number($('mix-2').value);
+    const f = lib.parse($('mix-f').value.trim());
+    const a = rowAnswers[i], b = rowAnswers[j];
+    const say = (text) => { $('mix-msg').textContent = text; $('mix-msg').className = 'msg error'; };
+    if (f.problem || !(f.value > 0 && f.value < 1)) return say('The share of the first flow must be a number between 0 and 1.');
+    if (i === j || !a || !b || !a.shown || !b.shown) return say('Choose two states that have numbers.');
+    if (a.p !== b.p) return say('The two states are at different pressures: mixing takes one pressure.');
+    const m = lib.mix({ ts: a.state[0], om: a.state[4] }, { ts: b.state[0], om: b.state[4] }, f.value, a.p);
+    if (!m) return say('The library gives no mixed state for these two.');
+    $('mix-msg').textContent = '';
+    if (rows.length >= LIMITS.rows) return say(`The table holds at most ${LIMITS.rows} states.`);
+    rows.push({ pair: 'omh', a: lib.format(m.om, 17), b: lib.format(m.h, 17), pmode: 'p', p: lib.format(a.p, 17),
+      units: 0, label: `mix ${i + 1}+${j + 1}`, link: 'line' });
+    rowsChanged();
   }
 
   async function copyCsv() {
@@ -429,51 +333,120 @@
     }
   }
 
+  function clearRows() {
+    if (!rows.length) return;
+    cleared = rows;
+    rows = [];
+    showTable();
+    chartSoon();
+    $('undo').hidden = false;
+    $('copy-msg').textContent = `Cleared ${cleared.length} state${cleared.length === 1 ? '' : 's'}.`;
+    $('undo').focus();
+  }
+  function undoClear() {
+    if (!cleared) return;
+    rows = cleared.concat(rows).slice(0, LIMITS.rows);
+    cleared = null;
+    $('undo').hidden = true;
+    $('copy-msg').textContent = '';
+    rowsChanged();
+    $('clear').focus();
+  }
+
   // ---- The chart -----------------------------------------------------------
+
+  // The chart's range from its fields, SI (null: the default), or why not.
+  function chartView() {
+    const view = { width: 1000, height: 700 };
+    [view.width, view.height] = $('size').value.split('x').map(Number);
+    const problems = [];
+    for (const [id, key, q] of [['tmin', 'ts_min', 0], ['tmax', 'ts_max', 0], ['ommax', 'om_max', 4]]) {
+      const text = $(id).value.trim();
+      view[key] = null;
+      if (!text) continue;
+      const got = lib.parseIn(text, q, shownUnits);
+      if (got.problem) problems.push(`${$(`${id}-label`).textContent} ${got.problem}: ${lib.quote(text)}`);
+      else view[key] = lib.convert(q, got.value, shownUnits & 7, 0);
+    }
+    return { view, problems };
+  }
 
   // After the numbers are on screen, once typing pauses for a moment: the
   // chart is a large drawing, and tracing its lines again (another pressure,
-  // units or precision) takes most of a second, so that waits longer.
+  // units, range or precision) takes a good part of a second, so that waits
+  // longer.  The module keeps the last few tracings: going back is quick.
   function chartSoon() {
     document.body.dataset.pending = '1';
     clearTimeout(chartTimer);
-    const key = last && last.p !== undefined ? [shownUnits, last.p, last.altitude, $('bits53').checked].join() : '';
+    const key = last && last.p !== undefined ? [shownUnits, last.p, last.altitude, $('bits53').checked,
+      $('tmin').value, $('tmax').value, $('ommax').value, $('size').value].join() : '';
     const wait = !charts ? 0 : key === chartKey ? 50 : 400;
     chartKey = key;
     chartTimer = setTimeout(() => requestAnimationFrame(() => setTimeout(drawChart, 0)), wait);
   }
 
+  // A note under the chart (its notes cleared first with clear).
+  function chartNote(text, kind = '', clear = false) {
+    if (clear) $('chart-notes').replaceChildren();
+    const li = document.createElement('li');
+    li.textContent = text;
+    li.className = kind;
+    $('chart-notes').append(li);
+  }
+
   function drawChart() {
-    const notes = $('chart-notes');
-    notes.replaceChildren();
-    const note = (text, kind = '') => {
-      const li = document.createElement('li');
-      li.textContent = text;
-      li.className = kind;
-      notes.append(li);
-    };
-    if (!last || last.p === undefined) {
+    const { view, problems } = chartView();
+    if (!last || last.p === undefined || problems.length) {
+      lastChart = null;
       $('chart').replaceChildren();
-      note(precise ? 'No chart: the pressure above is not a value.' : 'No chart at 53 bits in this build.', 'error');
+      $('chart-notes').replaceChildren();
+      if (problems.length) for (const p of problems) chartNote(`No chart: ${p}.`, 'error');
+      else chartNote(precise ? 'No chart: the pressure above is not a value.' : 'No chart at 53 bits in this build.', 'error');
     } else {
+      // A process from a row without numbers has no start: not drawn.
       const marks = [];
       rowAnswers.forEach((a, i) => {
-        if (a && a.shown) marks.push({ label: String(i + 1), ts: num(a.state[0]), om: num(a.state[4]), p: num(a.p) });
+        if (!a || !a.shown) return;
+        const from = i > 0 && rowAnswers[i - 1] && rowAnswers[i - 1].shown;
+        marks.push({ label: rows[i].label, ts: a.state[0], om: a.state[4], p: a.p, link: from ? rows[i].link : 'none' });
       });
-      if (last.shown) marks.push({ label: '', ts: num(last.state[0]), om: num(last.state[4]), p: num(last.p) });
-      const chart = lib.chart(shownUnits, num(last.p), last.altitude === undefined ? null : num(last.altitude), marks);
-      $('chart').innerHTML = chart.svg.replace(/^<\?xml[^>]*>\s*/, '');
-      const svg = $('chart').querySelector('svg');
-      if (svg) {
-        svg.setAttribute('role', 'img');
-        svg.setAttribute('aria-label', `${svg.querySelector('title').textContent}, with the state above` +
-          (marks.length > 1 ? ' and the numbered states of the table' : ''));
-        for (const n of chart.notes) note(`Not drawn: ${n}.`);
-        if (!last.shown) note('The state above is not drawn: it has no numbers.');
-      } else {
-        for (const n of chart.notes) note(`${capital(n)}.`, 'error');
+      if (last.shown) marks.push({ label: '', ts: last.state[0], om: last.state[4], p: last.p });
+      const ask = { units: shownUnits, p: last.p, altitude: last.altitude === undefined ? null : last.altitude, marks, view,
+        bits: $('bits53').checked ? 53 : 64, shown: last.shown };
+      if (tracer.ready) {
+        tracer.send(ask);
+        return;  // pending until the worker answers
       }
+      showChart(ask, lib.chart(ask.units, ask.p, ask.altitude, ask.marks, ask.view));
+      return;
     }
+    chartDone();
+  }
+
+  // The chart's answer on the page, with its notes.
+  function showChart(ask, chart) {
+    $('chart-notes').replaceChildren();
+    const note = chartNote;
+    lastChart = null;
+    const marks = ask.marks;
+    // The module's own SVG, parsed as a document of its own, never as HTML.
+    const doc = new DOMParser().parseFromString(chart.svg, 'image/svg+xml');
+    const svg = chart.svg && doc.documentElement.nodeName === 'svg' ? document.importNode(doc.documentElement, true) : null;
+    $('chart').replaceChildren(...(svg ? [svg] : []));
+    if (svg) {
+      lastChart = { svg: chart.svg, range: chart.range };
+      svg.setAttribute('role', 'img');
+      svg.setAttribute('aria-label', `${svg.querySelector('title').textContent}, with the state above` +
+        (marks.length > 1 ? ' and the labelled states of the table' : ''));
+      for (const n of chart.notes) note(`Not drawn: ${n}.`);
+      if (!ask.shown) note('The state above is not drawn: it has no numbers.');
+    } else {
+      for (const n of chart.notes) note(`${capital(n)}.`, 'error');
+    }
+    chartDone();
+  }
+
+  function chartDone() {
     charts++;
     document.body.dataset.charts = String(charts);
     // The address follows with the chart, not at every key: browsers limit
@@ -482,12 +455,105 @@
     delete document.body.dataset.pending;
     if (!performance.getEntriesByName('zyr-ah:first-chart').length) performance.mark('zyr-ah:first-chart');
   }
-  const num = (x) => Number(x);
+
+  // The chart's lines traced in a Web Worker of their own, with a module of
+  // their own, where the page may start one (not from a folder): typing
+  // goes on while a new pressure or range is traced.  Until it is ready,
+  // or where there is none, the page traces them itself.
+  const tracer = {
+    worker: null, ready: false, asked: 0,
+    start() {
+      try {
+        this.worker = new Worker('chart-worker.js');
+      } catch {
+        return;  // file://: no workers
+      }
+      this.worker.addEventListener('message', ({ data }) => {
+        if (data.ready) {
+          this.ready = true;
+          document.body.dataset.tracer = 'worker';
+        } else if (data.id === this.asked) {
+          showChart(data.ask, data.chart);
+        }
+      });
+      this.worker.addEventListener('error', () => {
+        this.ready = false;
+        this.worker = null;
+        if (document.body.dataset.pending) drawChart();
+      });
+    },
+    send(ask) {
+      this.worker.postMessage({ id: ++this.asked, ask });
+    },
+  };
+
+  // A click on the plot: the dry bulb and humidity ratio at the pointer, as
+  // a tsom state in the form.
+  function pick(event) {
+    const svg = $('chart').querySelector('svg');
+    if (!svg || !lastChart) return;
+    const rect = svg.querySelector('#plot-area rect');
+    const m = svg.getScreenCTM();
+    if (!rect || !m) return;
+    const at = new DOMPoint(event.clientX, event.clientY).matrixTransform(m.inverse());
+    const [x, y, w, h] = ['x', 'y', 'width', 'height'].map((a) => Number(rect.getAttribute(a)));
+    if (at.x < x || at.x > x + w || at.y < y || at.y > y + h) return;
+    const { ts_min: t0, ts_max: t1, om_max: top } = lastChart.range;
+    const ts = t0 + (at.x - x) / w * (t1 - t0), om = (y + h - at.y) / h * top;
+    saveView();
+    $('pair').value = 'tsom';
+    label();
+    const u = shownUnits & 7;
+    $('a').value = lib.formatIn(lib.convert(0, ts, 0, u), 4, 0, shownUnits);
+    $('b').value = lib.formatIn(lib.convert(4, om, 0, u), 4, 4, shownUnits);
+    views.clear();
+    compute();
+  }
+
+  // The chart as a file the browser saves.
+  function save(name, href) {
+    const a = document.createElement('a');
+    a.href = href;
+    a.download = name;
+    document.body.append(a);
+    a.click();
+    a.remove();
+  }
+  function downloadSvg() {
+    if (!lastChart) return;
+    const url = URL.createObjectURL(new Blob([lastChart.svg], { type: 'image/svg+xml' }));
+    save('psychrometric-chart.svg', url);
+    setTimeout(() => URL.revokeObjectURL(url), 10000);
+  }
+  // Drawn by the browser from the same SVG (a data: image, as the page's
+  // policy allows), at twice the page size for print.
+  function downloadPng() {
+    if (!lastChart) return;
+    const svg = $('chart').querySelector('svg');
+    const w = Number(svg.getAttribute('width')), h = Number(svg.getAttribute('height'));
+    const bytes = new TextEncoder().encode(lastChart.svg);
+    let binary = '';
+    for (let i = 0; i < bytes.length; i += 0x8000) binary += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+    const image = new Image();
+    image.onload = () => {
+      const canvas = document.createElement('canvas');
+      canvas.width = 2 * w;
+      canvas.height = 2 * h;
+      canvas.getContext('2d').drawImage(image, 0, 0, canvas.width, canvas.height);
+      canvas.toBlob((blob) => {
+        const url = URL.createObjectURL(blob);
+        save('psychrometric-chart.png', url);
+        setTimeout(() => URL.revokeObjectURL(url), 10000);
+      }, 'image/png');
+    };
+    image.onerror = () => { $('chart-msg').textContent = 'The browser could not draw the chart as PNG.'; };
+    image.src = `data:image/svg+xml;base64,${btoa(binary)}`;
+  }
 
   // ---- The address ---------------------------------------------------------
 
-  const UNIT_NAMES = (flags) => (flags & UNIT_FLAGS.ip ? ['ip', ...(flags & UNIT_FLAGS.grains ? ['grains'] : []),
-    ...(flags & UNIT_FLAGS.inhg ? ['inhg'] : [])].join('+') : 'si');
+  const UNIT_NAMES = (flags) => [flags & UNIT_FLAGS.ip ? 'ip' : 'si',
+    ...['grains', 'inhg', 'percent', 'gkg', 'kpa'].filter((n) => flags & UNIT_FLAGS[n])].join('+');
   const UNIT_VALUE = (name) => name.split('+').reduce((f, n) => f | (UNIT_FLAGS[n] ?? 0), 0);
 
   function writeAddress() {
@@ -500,8 +566,11 @@
     q.set('units', UNIT_NAMES(shownUnits));
     for (const id of ['more', 'digits', 'strict']) if ($(id).checked) q.set(id, '1');
     if ($('bits53').checked) q.set('bits', '53');
+    for (const id of ['tmin', 'tmax', 'ommax']) if ($(id).value.trim()) q.set(id, $(id).value.trim());
+    if ($('size').value !== '1000x700') q.set('size', $('size').value);
     for (const row of rows) {
-      q.append('row', [row.pair, row.a, row.b, row.pmode === 'altitude' ? 'altitude' : 'p', row.p, UNIT_NAMES(row.units)].join(','));
+      q.append('row', [row.pair, row.a, row.b, row.pmode === 'altitude' ? 'altitude' : 'p', row.p, UNIT_NAMES(row.units),
+        row.link, row.label].join(','));
     }
     const hash = `#${q}`;
     if (location.hash === hash) return;
@@ -512,58 +581,97 @@
     }
   }
 
-  // The inputs and table from the address, where it has them.
+  // The inputs and table from the address, where it has them: within the
+  // limits, or not at all, with a message.
   function readAddress() {
-    const q = new URLSearchParams(location.hash.slice(1) || location.search.slice(1));
-    const units = UNIT_VALUE(q.get('units') ?? 'si');
-    $('units').value = units & UNIT_FLAGS.ip ? 'ip' : 'si';
-    $('grains').checked = (units & UNIT_FLAGS.grains) !== 0;
-    $('inhg').checked = (units & UNIT_FLAGS.inhg) !== 0;
+    const text = location.hash.slice(1) || location.search.slice(1);
+    const say = (m) => { $('address-msg').textContent = m; };
+    say('');
+    const long = text.length > LIMITS.address;  // measured before anything is parsed
+    const q = new URLSearchParams(long ? '' : text);
+    if (long) {
+      say(`This address is ${text.length.toLocaleString('en')} characters long; the page reads addresses of up to ` +
+        `${LIMITS.address.toLocaleString('en')} characters, so it has not read this one.`);
+    }
+    const field = (name) => (q.has(name) ? q.get(name).slice(0, 64) : null);
+    const units = UNIT_VALUE(field('units') ?? 'si');
+    fillUnitLists(units);
     shownUnits = unitFlags();
     if (q.has('pair') && pairIndex(q.get('pair')) >= 0) $('pair').value = q.get('pair');
-    $('a').value = q.get('a') ?? (q.has('pair') ? '' : (shownUnits & UNIT_FLAGS.ip ? '68' : '20'));
-    $('b').value = q.get('b') ?? (q.has('pair') ? '' : '0.5');
+    const ip = shownUnits & UNIT_FLAGS.ip;
+    $('a').value = field('a') ?? (q.has('pair') ? '' : (ip ? '68' : '20'));
+    $('b').value = field('b') ?? (q.has('pair') ? '' : (shownUnits & UNIT_FLAGS.percent ? '50' : '0.5'));
     $('pmode').value = q.has('altitude') ? 'altitude' : 'p';
-    $('p').value = q.get('altitude') ?? q.get('p') ?? (shownUnits & UNIT_FLAGS.ip ? '14.696' : '101325');
+    $('p').value = field('altitude') ?? field('p') ?? (ip ? (shownUnits & UNIT_FLAGS.inhg ? '29.921' : '14.696')
+      : (shownUnits & UNIT_FLAGS.kpa ? '101.325' : '101325'));
     for (const id of ['more', 'digits', 'strict']) $(id).checked = q.get(id) === '1';
     $('bits53').checked = q.get('bits') === '53';
-    rows = q.getAll('row').map((text) => text.split(',')).filter((f) => f.length === 6 && pairIndex(f[0]) >= 0)
-      .map(([pair, a, b, pmode, p, u]) => ({ pair, a, b, pmode: pmode === 'altitude' ? 'altitude' : 'p', p, units: UNIT_VALUE(u) }));
+    for (const id of ['tmin', 'tmax', 'ommax']) $(id).value = field(id) ?? '';
+    $('size').value = [...$('size').options].some((o) => o.value === q.get('size')) ? q.get('size') : '1000x700';
+    const given = q.getAll('row');
+    if (given.length > LIMITS.rows) say(`The address holds ${given.length} states; the table keeps the first ${LIMITS.rows}.`);
+    rows = given.slice(0, LIMITS.rows).map((t) => t.split(','))
+      .filter((f) => f.length >= 6 && pairIndex(f[0]) >= 0 && f.slice(1, 6).every((x) => x.length <= 64))
+      .map(([pair, a, b, pmode, p, u, link, ...label]) => ({ pair, a, b, pmode: pmode === 'altitude' ? 'altitude' : 'p', p,
+        units: UNIT_VALUE(u), link: LINKS.includes(link) ? link : 'none', label: label.join(',').slice(0, LIMITS.label) }));
+    views.clear();
   }
 
   // ---- Changes -------------------------------------------------------------
 
+  // Remembers the form's texts in the view shown; restores a view's.
+  function saveView() {
+    views.set(viewKey(), ['a', 'b', 'p'].map((id) => $(id).value));
+  }
+  function restoreView(fields) {
+    const kept = views.get(viewKey());
+    if (!kept) return false;
+    ['a', 'b', 'p'].forEach((id, i) => { if (fields.includes(id)) $(id).value = kept[i]; });
+    return true;
+  }
+
   // Another pair: its two values from the state shown, where there is one.
-  function changePair() {
-    label();
+  function changePair(before) {
     const state = last && last.shown ? last.columns : null;
-    const pair = info.pairs[pairIndex($('pair').value)];
-    ['a', 'b'].forEach((id, i) => {
-      const c = state && state.find((col) => col.sym === pair.in[i].sym);
-      $(id).value = c ? c.text : '';
-    });
+    views.set(before, ['a', 'b', 'p'].map((id) => $(id).value));
+    label();
+    if (!restoreView(['a', 'b'])) {
+      const pair = info.pairs[pairIndex($('pair').value)];
+      ['a', 'b'].forEach((id, i) => {
+        const c = state && state.find((col) => col.sym === pair.in[i].sym);
+        $(id).value = c ? c.text : '';
+      });
+    }
     compute();
   }
 
   // Other units: the values given, converted, where they are values.
-  function changeUnits() {
+  function changeUnits(system) {
     const before = request();
+    views.set([before.pair, before.units, before.pmode].join(), ['a', 'b', 'p'].map((id) => $(id).value));
+    if (system) fillUnitLists(($('units').value === 'ip' ? UNIT_FLAGS.ip : 0) | (shownUnits & UNIT_FLAGS.percent));
     const to = unitFlags();
-    const answer = lib.state(before, to, optionFlags());
-    ['a', 'b', 'p'].forEach((id, i) => {
-      if (answer.inputs && answer.inputs[i] !== null) $(id).value = answer.inputs[i];
-    });
     shownUnits = to;
+    if (!restoreView(['a', 'b', 'p'])) {
+      const answer = lib.state(before, to, optionFlags());
+      ['a', 'b', 'p'].forEach((id, i) => {
+        if (answer.inputs && answer.inputs[i] !== null) $(id).value = answer.inputs[i];
+      });
+    }
     label();
     compute();
   }
 
   // Pressure or altitude: the pressure of the altitude given, or sea level.
-  function changePressureMode() {
-    if ($('pmode').value === 'p') {
-      $('p').value = last && last.p_text !== undefined ? last.p_text : (shownUnits & UNIT_FLAGS.ip ? '14.696' : '101325');
-    } else {
-      $('p').value = '0';
+  function changePressureMode(before) {
+    views.set(before, ['a', 'b', 'p'].map((id) => $(id).value));
+    if (!restoreView(['p'])) {
+      if ($('pmode').value === 'p') {
+        $('p').value = last && last.p_text !== undefined ? last.p_text
+          : (shownUnits & UNIT_FLAGS.ip ? '14.696' : '101325');
+      } else {
+        $('p').value = '0';
+      }
     }
     label();
     compute();
@@ -584,26 +692,40 @@
       "It gives the x87 unit's bits, as the library's DLL does.";
     document.body.dataset.precision53 = info.precision53 ? '1' : '0';
     compute();
+    tracer.start();
 
-    for (const id of ['a', 'b', 'p']) $(id).addEventListener('input', compute);
+    for (const id of ['a', 'b', 'p']) {
+      $(id).addEventListener('input', () => {
+        views.clear();  // typed: the views remembered are of another state
+        compute();
+      });
+    }
     for (const id of ['more', 'digits', 'strict', 'bits53']) $(id).addEventListener('change', compute);
-    $('pair').addEventListener('change', changePair);
-    $('units').addEventListener('change', changeUnits);
-    $('grains').addEventListener('change', changeUnits);
-    $('inhg').addEventListener('change', changeUnits);
-    $('pmode').addEventListener('change', changePressureMode);
+    // The view before a change, for the views remembered.
+    let shownView = viewKey();
+    const remember = () => { shownView = viewKey(); };
+    $('pair').addEventListener('change', () => { changePair(shownView); remember(); });
+    $('units').addEventListener('change', () => { changeUnits(true); remember(); });
+    for (const id of ['hr-unit', 'om-unit', 'p-unit']) $(id).addEventListener('change', () => { changeUnits(false); remember(); });
+    $('pmode').addEventListener('change', () => { changePressureMode(shownView); remember(); });
+    for (const id of ['a', 'b', 'p']) $(id).addEventListener('input', remember);
+    for (const id of ['tmin', 'tmax', 'ommax']) $(id).addEventListener('input', chartSoon);
+    $('size').addEventListener('change', chartSoon);
     $('form').addEventListener('submit', addRow);
     $('copy').addEventListener('click', copyCsv);
-    $('clear').addEventListener('click', () => {
-      rows = [];
-      showTable();
-      chartSoon();
-    });
+    $('clear').addEventListener('click', clearRows);
+    $('undo').addEventListener('click', undoClear);
+    $('mix').addEventListener('click', addMixture);
+    $('chart').addEventListener('click', pick);
+    $('svg-download').addEventListener('click', downloadSvg);
+    $('png-download').addEventListener('click', downloadPng);
     // An address pasted into this tab: its state.
     window.addEventListener('hashchange', () => {
       readAddress();
+      rowsKey = null;
       label();
       compute();
+      remember();
     });
   }
 

@@ -24,7 +24,16 @@ enum Family : unsigned {
     kEnthalpy = 4,  // with its scale beyond the saturation curve
     kVolume = 8,
     kGrid = 16,  // dry-bulb and humidity-ratio lines
-    kAllFamilies = 31,
+    kProtractor = 32,  // sensible heat ratio and the ratio of enthalpy to humidity-ratio change
+    kAllFamilies = 63,
+};
+
+// A zone the user gives (a comfort zone, say): dry bulb from ts_lo to ts_hi
+// (°C) and relative humidity from hr_lo to hr_hi (fractions), shaded on the
+// chart under its name.
+struct Zone {
+    double ts_lo, ts_hi, hr_lo, hr_hi;
+    std::string name;
 };
 
 struct Options {
@@ -34,8 +43,13 @@ struct Options {
     double p = 101325;                 // total pressure, Pa
     bool at_altitude = false;          // p is the standard atmosphere's at altitude (m),
     double altitude = 0;               // which the title names
-    int width = 1000, height = 700;    // page, px
+    int width = 1000, height = 700;    // page, px; larger pages are the same layout scaled up, text too
     unsigned families = kAllFamilies;
+    bool grams = false;                // SI humidity ratio in g/kg (I-P: units.grains gives grains)
+    std::vector<Zone> zones;           // drawn under the lines
+    // Marks drawn as small dots with no label (hourly data, say) from this
+    // many states on.
+    size_t dots_from = 1000;
 
     // The default dry-bulb range of s's unit system: in I-P the SI range in
     // round °F, so that both ends have labelled ticks.
@@ -72,7 +86,7 @@ std::string off_chart(const State &s, bool linked_from, bool linked_to, const un
 
 // The whole SVG document.  A state off the chart is not drawn, nor a
 // process to or from it.
-std::string svg(const Options &o, const std::vector<State> &states);
+std::string svg(const Options &o, const std::vector<State> &states, size_t *unlabelled = nullptr);
 
 // A chart whose lines are traced once, for marking states on it as often as
 // they change (the calculator page): svg(o, states) is Drawing(o).svg(states).
@@ -83,7 +97,9 @@ public:
     Drawing(const Drawing &) = delete;
     Drawing &operator=(const Drawing &) = delete;
 
-    std::string svg(const std::vector<State> &states) const;
+    // unlabelled: where given, the number of labels left out for want of
+    // room (a label never covers another text or leaves the plot).
+    std::string svg(const std::vector<State> &states, size_t *unlabelled = nullptr) const;
 
 private:
     struct Lines;

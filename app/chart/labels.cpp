@@ -53,6 +53,66 @@ Box text_box(Pt p, std::string_view str, const char *anchor, double angle, doubl
     return b;
 }
 
+Obstacles::Obstacles(double width, double height)
+    : cols_(std::max(1, int(std::ceil(width / kCell)))), rows_(std::max(1, int(std::ceil(height / kCell)))),
+      texts_(size_t(cols_) * rows_), others_(size_t(cols_) * rows_) {}
+
+void Obstacles::span(const Box &b, double limit, int &i0, int &i1, int &j0, int &j1) const {
+    // Bounds off the page are clamped to its edge cells, so that nothing is lost.
+    const auto col = [this](double x) { return std::clamp(int(std::floor(x / kCell)), 0, cols_ - 1); };
+    const auto row = [this](double y) { return std::clamp(int(std::floor(y / kCell)), 0, rows_ - 1); };
+    i0 = col(b.x0 - limit), i1 = col(b.x1 + limit), j0 = row(b.y0 - limit), j1 = row(b.y1 + limit);
+}
+
+// Every cell that the item's bounds touch holds it.
+void Obstacles::insert(const Item &item) {
+    const Box &b = item.box;
+    if (!(b.x0 <= b.x1 && b.y0 <= b.y1)) return;  // also NaN
+    const auto at = uint32_t(items_.size());
+    items_.push_back(item);
+    auto &cells = item.kind == Kind::text ? texts_ : others_;
+    int i0, i1, j0, j1;
+    span(b, 0, i0, i1, j0, j1);
+    for (int j = j0; j <= j1; j++)
+        for (int i = i0; i <= i1; i++) cells[size_t(j) * cols_ + i].push_back(at);
+}
+
+void Obstacles::add_mark(Pt p, double r) { insert({Kind::mark, p, p, {p.x - r, p.y - r, p.x + r, p.y + r}}); }
+
+void Obstacles::add_line(Pt a, Pt b) {
+    insert({Kind::line, a, b, {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)}});
+}
+
+void Obstacles::add_text(const Box &b) { insert({Kind::text, {}, {}, b}); }
+
+double Obstacles::clearance(const Box &b, Pt own, double limit, double floor, bool &over_text) const {
+    // Only the cells within `limit` of the box: an obstacle farther away
+    // cannot bring the answer below it.
+    int i0, i1, j0, j1;
+    span(b, limit, i0, i1, j0, j1);
+    double clear = limit;
+    over_text = false;
+    for (int j = j0; j <= j1; j++)
+        for (int i = i0; i <= i1; i++)
+            for (uint32_t k : texts_[size_t(j) * cols_ + i]) {
+                const double d = b.distance(items_[k].box);
+                if (d <= 0) {
+                    over_text = true;
+                    return 0;
+                }
+                clear = std::min(clear, d);
+            }
+    for (int j = j0; j <= j1; j++)
+        for (int i = i0; i <= i1; i++)
+            for (uint32_t k : others_[size_t(j) * cols_ + i]) {
+                const Item &it = items_[k];
+                if (it.kind == Kind::mark && distance(it.a, own) <= 0.5) continue;
+                clear = std::min(clear, it.kind == Kind::mark ? b.distance(it.box) : b.distance(it.a, it.b));
+                if (clear <= floor) return clear;
+            }
+    return clear;
+}
+
 Placement place_label(Pt p, std::string_view label, const Box &plot, const Obstacles &o) {
     // A label's box reaches 9 px above its baseline and 3 px below: the
     // places leave 3 px between it and the mark's middle above and below,
@@ -68,23 +128,18 @@ Placement place_label(Pt p, std::string_view label, const Box &plot, const Obsta
         {9, 4, "start"},    {-9, 4, "end"},     {0, -9, "middle"}, {0, 15, "middle"},
         {13, -21, "start"}, {13, 27, "start"},  {-13, -21, "end"}, {-13, 27, "end"},
         {24, 4, "start"},   {-24, 4, "end"},    {0, -24, "middle"}, {0, 30, "middle"}};
-    const Place *best = &kPlaces[0];
-    Box best_box{};
+    Placement best{0, 0, "start", {}, false};
     double best_clear = -1;
     for (const Place &pl : kPlaces) {
         const Box b = text_box({p.x + pl.dx, p.y + pl.dy}, label, pl.anchor, 0, kLabelSize, kBoldEm);
-        double clear = 1e9;
-        if (b.x0 < plot.x0 || b.x1 > plot.x1 || b.y0 < plot.y0 || b.y1 > plot.y1) clear = 0;
-        for (Pt m : o.marks)
-            if (distance(m, p) > 0.5) clear = std::min(clear, b.distance(Box{m.x - 4, m.y - 4, m.x + 4, m.y + 4}));
-        for (const auto *lines : o.lines)
-            for (auto &[a, c] : *lines) clear = std::min(clear, b.distance(a, c));
-        for (const auto *boxes : o.boxes)
-            for (const Box &t : *boxes) clear = std::min(clear, b.distance(t));
-        if (clear > best_clear) best = &pl, best_box = b, best_clear = clear;
+        if (b.x0 < plot.x0 || b.x1 > plot.x1 || b.y0 < plot.y0 || b.y1 > plot.y1) continue;
+        bool over_text;
+        const double clear = o.clearance(b, p, kClear, best_clear, over_text);
+        if (over_text) continue;
+        if (clear > best_clear) best = {pl.dx, pl.dy, pl.anchor, b, true}, best_clear = clear;
         if (clear >= kClear) break;
     }
-    return {best->dx, best->dy, best->anchor, best_box};
+    return best;
 }
 
 }  // namespace zyr::chart

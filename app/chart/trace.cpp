@@ -8,7 +8,6 @@ namespace zyr::chart {
 
 namespace {
 
-constexpr double kTolerance = 0.2;  // px, largest distance of a chord from its curve
 constexpr int kSamples = 64;          // parameter samples that find where a curve enters the region
 constexpr int kMaxDepth = 14;
 
@@ -73,7 +72,7 @@ struct Tracer::Run {
             bool split = false;
             for (int k = 0; k < 3; k++) {
                 q[k] = eval(a.s + (b.s - a.s) * (k + 1) / 4);
-                split = split || !q[k].in || off_chord(q[k].at, a.at, b.at) > kTolerance;
+                split = split || !q[k].in || off_chord(q[k].at, a.at, b.at) > t.tolerance_;
             }
             if (split && q[1].in) {
                 refine(a, q[1], depth + 1, line);

@@ -52,7 +52,10 @@ double off_segment(Pt m, Pt a, Pt b);
 // Traces the curves of one chart at the pressure p (Pa): the region's bounds and saturation.
 class Tracer {
 public:
-    Tracer(double p, const Page &pg) : p_(p), pg_(pg) {}
+    // tolerance: the largest distance of a chord from its curve, px of the
+    // page's layout (0.2 px at the layout's own scale; less where the page is
+    // drawn larger than its layout).
+    Tracer(double p, const Page &pg, double tolerance = 0.2) : p_(p), pg_(pg), tolerance_(tolerance) {}
 
     // The humidity ratio of saturated air at ts: zyr_tshr's at hr = 1.  Where
     // the saturation pressure reaches the total pressure (100 °C at sea
@@ -71,6 +74,7 @@ private:
 
     double p_;
     const Page &pg_;
+    double tolerance_;
 };
 
 // The seven properties of a state, SI.

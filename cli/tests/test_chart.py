@@ -33,7 +33,7 @@ def ink(hex_colour):
 
 # The family colours, as the chart's legend shows them.
 SATURATION, RH, WET_BULB, ENTHALPY, VOLUME, STATE = map(
-    ink, ["#08306b", "#1b9e77", "#e08214", "#7b3294", "#8c6d31", "#d7191c"])
+    ink, ["#08306b", "#008000", "#b35806", "#7b3294", "#8c6d31", "#d7191c"])
 GRID = ink("#b8b8b8")
 WHITE = (255, 255, 255)
 
@@ -553,6 +553,148 @@ class ImperialUnits(Pixels):
         image = chart.render(self.tmp)
         s = state("tsom", 25, 0.01)
         self.assertLess(image.nearest(chart.page(f_from_c(s["ts"]), s["om"] * 7000), STATE), self.ON)
+
+
+def contrast(hex_colour):
+    """WCAG contrast of an ink on white."""
+    def lin(c):
+        c /= 255
+        return c / 12.92 if c <= 0.03928 else ((c + 0.055) / 1.055) ** 2.4
+    r, g, b = (lin(c) for c in ink(hex_colour))
+    return 1.05 / (0.2126 * r + 0.7152 * g + 0.0722 * b + 0.05)
+
+
+class Labels(Pixels):
+    """States' labels in a crowd: never outside the plot (so never over the
+    axes' labels), the ones without room left out and counted."""
+
+    def setUp(self):
+        self.tmp = tempfile.mkdtemp()
+
+    def tearDown(self):
+        shutil.rmtree(self.tmp)
+
+    def test_a_crowd_at_the_edges_leaves_the_axes_labels_alone(self):
+        # 400 long labels packed along the bottom, right and left edges,
+        # where the places around a mark reach over the tick labels.
+        rows = ["pair,a,b,label"]
+        for i in range(400):
+            side = i % 3
+            t = [-9.8 + 59.6 * i / 400, 49.8, -9.8][side]
+            om = [0.0002, 0.0003 + 0.0265 * i / 400, 0.0002 + 0.0012 * i / 400][side]
+            rows.append(f"tsom,{t!r},{om!r},a rather long label {i}")
+        path = os.path.join(self.tmp, "crowd.csv")
+        with open(path, "w") as f:
+            f.write("\n".join(rows) + "\n")
+        crowded, bare = Chart("--points", path), Chart()
+        self.assertRegex(crowded.stderr, r"chart: \d+ labels left out: no room beside their marks\n$")
+        placed = [t for t in crowded.texts() if t.startswith("a rather long label")]
+        self.assertGreater(len(placed), 10)
+        left_out = int(re.search(r"(\d+) labels left out", crowded.stderr)[1])
+        self.assertEqual(len(placed) + left_out, 400)
+        a, b = crowded.render(self.tmp, keep_as="crowd-rsvg"), bare.render(self.tmp)
+        # Outside the plot (and the marks' 4 px rims) the two renderings are
+        # the same pixels: the tick labels, axis names and scales untouched.
+        margin = 6
+        x0, y0 = (crowded.left - margin) * ZOOM, (crowded.top - margin) * ZOOM
+        x1, y1 = (crowded.left + crowded.width + margin) * ZOOM, (crowded.top + crowded.height + margin) * ZOOM
+        differ = [(i, j) for j in range(0, a.h, 2) for i in range(0, a.w, 2)
+                  if not (x0 <= i <= x1 and y0 <= j <= y1) and a.rgb(i, j) != b.rgb(i, j)]
+        self.assertEqual(differ[:5], [])
+
+    def test_a_year_of_hours_as_dots(self):
+        # 8760 hourly states: small translucent dots, their labels placed
+        # where there is room, in well under the benchmark's seconds.
+        rows = [f"tshr,{15 + 12 * math.sin(i / 1000) + 4 * math.sin(i / 3.8):.2f},"
+                f"{0.5 + 0.3 * math.sin(i / 7.1):.3f},h{i}" for i in range(8760)]
+        chart = Chart("--points", "-", stdin="\n".join(rows) + "\n")
+        circles = [c for c in chart.root.iter(f"{SVG_NS}circle") if c.get("r") == "1.3"]
+        self.assertEqual(len(circles), 8760)
+        placed = [t for t in chart.texts() if re.fullmatch(r"h\d+", t)]
+        left_out = int(re.search(r"(\d+) labels left out", chart.stderr)[1])
+        self.assertEqual(len(placed) + left_out, 8760)
+        self.assertGreater(len(placed), 50)
+
+
+class Additions(Pixels):
+    """The protractor, zones, the g/kg axis, large pages, inks in print."""
+
+    def setUp(self):
+        self.tmp = tempfile.mkdtemp()
+
+    def tearDown(self):
+        shutil.rmtree(self.tmp)
+
+    def test_protractor_rays_are_the_librarys_process_directions(self):
+        # A sensible heat ratio s is a change of s kJ/kg at constant humidity
+        # ratio and 1 - s at constant dry bulb: its ray on the page, from the
+        # library's enthalpy at 24 °C and 50 %, as the chart lays out K and kg/kg.
+        chart = Chart()
+        group = chart.root.find(f".//{SVG_NS}g[@id='protractor']")
+        circle = group.find(f"{SVG_NS}circle")
+        cx, cy = float(circle.get("cx")), float(circle.get("cy"))
+        ref = state("tshr", 24, 0.5)
+        h = lambda t, om: json.loads(run("tsom", repr(t), repr(om), "--json").stdout)["h"]
+        a = (h(ref["ts"] + 1, ref["om"]) - h(ref["ts"] - 1, ref["om"])) / 2
+        b = (h(ref["ts"], ref["om"] + 0.001) - h(ref["ts"], ref["om"] - 0.001)) / 0.002
+        sx, sy = chart.width / 60, chart.height / 0.030
+        labels = {"".join(t.itertext()): (float(t.get("x")), float(t.get("y")) - 3) for t in group.iter(f"{SVG_NS}text")}
+        for shr in (1.0, 0.6, 0.4, 0.0, -0.5):
+            with self.subTest(shr=shr):
+                x, y = labels[f"{shr:.1f}".replace("-", "\u2212")]
+                want = math.atan2(-(1 - shr) / b * sy, shr / a * sx)
+                self.assertAlmostEqual(math.atan2(y - cy, x - cx), want, delta=math.radians(1))
+        # The outer scale: dh/dw = b (kJ/kg of water) is the ray of s = 0, up.
+        x, y = labels["2500"]
+        self.assertAlmostEqual(math.degrees(math.atan2(y - cy, x - cx)), math.degrees(math.atan2(-1, (2500 - b) / b * 0)),
+                               delta=2.5)
+        self.assertNotIn("protractor", Chart("--lines", "hr,h").svg)
+
+    def test_zone_given_and_drawn(self):
+        chart = Chart("--zone", "20,26,0.3,0.6,comfort (given)")
+        (path,) = [p for p in chart.root.iter(f"{SVG_NS}path") if p.get("fill") == "#2166ac"]
+        pts = [tuple(map(float, xy.split(","))) for xy in re.findall(r"-?[\d.]+,-?[\d.]+", path.get("d"))]
+        for t, hr in ((20, 0.3), (26, 0.3), (26, 0.6), (20, 0.6)):
+            want = chart.page(t, state("tshr", t, hr)["om"])
+            self.assertLess(min(math.dist(p, want) for p in pts), 0.05, (t, hr))
+        self.assertIn("comfort (given)", chart.texts())
+        for bad in ("20,26,0.3", "26,20,0.3,0.6", "20,26,0.6,0.3", "20,60,0.3,0.6", "20,26,0.3,1.5", "a,26,0.3,0.6"):
+            with self.subTest(zone=bad):
+                r = run("chart", "--zone", bad)
+                self.assertEqual((r.returncode, r.stdout), (2, ""))
+                self.assertTrue(r.stderr.startswith("zyr-ah: chart: --zone "), r.stderr)
+
+    def test_grams_per_kilogram_axis(self):
+        chart = Chart("--grams", "--om-max", "20", ranges=(-10.0, 50.0, 0.020))
+        texts = chart.texts()
+        self.assertIn("Humidity ratio, g/kg dry air", texts)
+        for label in ("0", "4", "10", "20"):
+            self.assertIn(label, texts)
+        image = chart.render(self.tmp)
+        self.assert_curve(image, chart, 20, state("tshr", 20, 1)["om"], SATURATION, "saturation in g/kg")
+        self.assertEqual(run("chart", "--grams", "--units", "ip").returncode, 2)
+
+    def test_large_pages_scale_the_layout(self):
+        # A poster is the screen's chart, text and all, not 11 px text on it.
+        big = Chart("--size", "20000x14000")
+        self.assertEqual((big.root.get("width"), big.root.get("height"), big.root.get("viewBox")),
+                         ("20000", "14000", "0 0 1000.00 700.00"))
+        small = Chart()
+        self.assertEqual(big.texts(), small.texts())
+        self.assertEqual((big.left, big.width), (small.left, small.width))
+
+    def test_label_inks_readable_and_families_apart_in_grey(self):
+        chart = Chart()
+        fills = {g.get("fill") for g in chart.root.iter(f"{SVG_NS}g") if g.find(f"{SVG_NS}text") is not None}
+        self.assertGreaterEqual(len(fills), 5)
+        for fill in fills:
+            self.assertGreaterEqual(contrast(fill), 4.5, fill)
+        widths = {}  # each family's lines: its first group
+        for g in chart.root.iter(f"{SVG_NS}g"):
+            if g.get("stroke-width") and g.find(f"{SVG_NS}path") is not None:
+                widths.setdefault(g.get("stroke"), float(g.get("stroke-width")))
+        # Wet-bulb and enthalpy lines run nearly parallel: in grey they differ by weight.
+        self.assertGreaterEqual(widths["#7b3294"] / widths["#b35806"], 2)
 
 
 class Docs(unittest.TestCase):

@@ -11,7 +11,9 @@ the group Verdicts reads tests/verdicts/cases.json beside the page's sources.
 Exits 77 (skipped) without chromium, chromedriver or Selenium (scripts/deps.sh
 installs them).  With ZYR_AH_WEB_KEEP=DIR set, the screenshots are kept there.
 """
+import base64
 import csv
+import decimal
 import ctypes
 import ctypes.util
 import functools
@@ -20,6 +22,7 @@ import io
 import json
 import math
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -34,6 +37,7 @@ from png import read_png  # noqa: E402  (the chart tests' PNG reader)
 try:
     from selenium import webdriver
     from selenium.webdriver.chrome.service import Service
+    from selenium.webdriver.common.action_chains import ActionChains
     from selenium.webdriver.common.by import By
     from selenium.webdriver.common.keys import Keys
     from selenium.webdriver.support.ui import Select, WebDriverWait
@@ -44,6 +48,7 @@ PAGE = EXE = LIB = None
 SYMBOLS = ["ts", "th", "tr", "hr", "om", "v", "h"]
 MORE = ["p", "pv", "mu", "rho", "dv"]
 STATE_INK = (0xd7, 0x19, 0x1c)
+MARKS = "#chart svg g[fill='#d7191c'] circle"  # the states' marks (the protractor has a circle too)
 
 # ---- The page, served and driven -------------------------------------------
 
@@ -133,8 +138,12 @@ class Page(unittest.TestCase):
     def enter(self, state, more=True, digits=True):
         """A State typed into the form (the fields that differ)."""
         self.choose("units", state.system)
-        self.tick("grains", "grains" in state.units)
-        self.tick("inhg", "inhg" in state.units)
+        ip = state.system == "ip"
+        self.choose("hr-unit", "percent" if "percent" in state.units else "fraction")
+        self.choose("om-unit", ("gr/lb" if "grains" in state.units else "lb/lb") if ip
+                    else ("g/kg" if "gkg" in state.units else "kg/kg"))
+        self.choose("p-unit", ("inHg" if "inhg" in state.units else "psia") if ip
+                    else ("kPa" if "kpa" in state.units else "Pa"))
         self.choose("pair", state.pair)
         self.choose("pmode", "altitude" if state.altitude else "p")
         shown = self.js("return ['p', 'a', 'b'].map(f => document.getElementById(f).value)")
@@ -143,6 +152,12 @@ class Page(unittest.TestCase):
                 self.type(field, text)
         self.tick("more", more)
         self.tick("digits", digits)
+
+    def csv(self):
+        """The table's CSV rows, each state's columns by symbol ("ts (°C)" as "ts")."""
+        rows = list(csv.DictReader(io.StringIO(self.el("csv").get_attribute("value"))))
+        return [{k.split(" (")[0] if " (" in k and not k.startswith("unit") else k: v for k, v in r.items()}
+                for r in rows]
 
     def values(self):
         """The state shown: symbol to text."""
@@ -282,15 +297,22 @@ class States(Numbers):
                 self.assert_numbers(self.values(), want, repr(state))
                 self.el("add").click()
         # The rows are shown and copied in the page's units: those given in
-        # them are the tool's rows, with the pair in front.
-        rows = list(csv.DictReader(io.StringIO(self.el("csv").get_attribute("value"))))
+        # them are the tool's rows, after what was given and in what units.
+        header = next(csv.reader(io.StringIO(self.el("csv").get_attribute("value"))))
+        self.assertEqual(header, ["#", "label", "pair", "given a", "unit of a", "given b", "unit of b",
+                                  "given p or altitude", "unit of p or altitude", "ts (°F)", "th (°F)", "tr (°F)",
+                                  "hr (fraction)", "om (lb/lb)", "v (ft³/lb)", "h (Btu/lb)", "p (psia)", "pv (psia)",
+                                  "mu (fraction)", "rho (lb/ft³)", "dv (lb/ft³)", "status"])
+        rows = self.csv()
         self.assertEqual(len(rows), len(STATES))
-        self.assertEqual(list(rows[0]), ["pair"] + SYMBOLS + MORE + ["status"])
         for row, state in zip(rows, STATES):
+            self.assertEqual([row["pair"], row["given a"], row["given b"], row["given p or altitude"]],
+                             [state.pair, state.a, state.b, state.altitude or state.p])
             if state.units == STATES[-1].units:
-                self.assertEqual((row.pop("pair"), row.pop("status")), (state.pair, "ok"))
-                self.assert_numbers(row, {k: v for k, v in tool(state, "--more", "--digits", "17").items()
-                                          if k != "status"}, f"CSV row of {state}")
+                self.assertEqual(row["status"], "ok")
+                self.assert_numbers({s: row[s] for s in SYMBOLS + MORE},
+                                    {k: v for k, v in tool(state, "--more", "--digits", "17").items()
+                                     if k != "status"}, f"CSV row of {state}")
 
     def test_rows_follow_the_units_and_digits_shown(self):
         self.load()
@@ -300,9 +322,10 @@ class States(Numbers):
         self.el("add").click()
         self.choose("units", "ip")
         cells = [td.text for td in self.driver.find_elements(By.CSS_SELECTOR, "#states tbody tr td.num")]
-        self.assertEqual(cells, [tool(ip, "--digits", "6")[s] for s in SYMBOLS])
+        # The seven properties and the pressure, which every row shows.
+        self.assertEqual(cells, [tool(ip, "--digits", "6")[s] for s in SYMBOLS] + ["14.6959"])
         self.tick("digits")
-        rows = list(csv.DictReader(io.StringIO(self.el("csv").get_attribute("value"))))
+        rows = self.csv()
         self.assert_numbers({s: rows[0][s] for s in SYMBOLS},
                             {s: tool(ip, "--digits", "17")[s] for s in SYMBOLS}, "row in I-P")
 
@@ -387,7 +410,7 @@ class Chart(Numbers):
         self.assertIn("the state '2' (ts = 55 °C, om = ", notes)
         self.assertIn("lies outside the chart; not drawn", notes)
         self.assertIn("the state '3' is at p = 90000 Pa, not at the chart's pressure; not drawn", notes)
-        self.assertEqual(len(self.driver.find_elements(By.CSS_SELECTOR, "#chart svg circle")), 2)
+        self.assertEqual(len(self.driver.find_elements(By.CSS_SELECTOR, MARKS)), 2)
 
     def test_no_chart_at_a_pressure_of_none(self):
         self.load()
@@ -434,7 +457,7 @@ class BadInput(Page):
     """Bad input shows its message beside its field and never stale numbers."""
 
     def circles(self):
-        return len(self.driver.find_elements(By.CSS_SELECTOR, "#chart svg circle"))
+        return len(self.driver.find_elements(By.CSS_SELECTOR, MARKS))
 
     def test_each_bad_input_beside_its_field(self):
         self.load()
@@ -518,8 +541,9 @@ class Sharing(Numbers):
     server or from the folder, it shows the same state and rows."""
 
     def snapshot(self):
-        fields = {f: self.el(f).get_attribute("value") for f in ("pair", "a", "b", "pmode", "p", "units")}
-        boxes = {f: self.el(f).is_selected() for f in ("grains", "inhg", "more", "digits", "strict", "bits53")}
+        fields = {f: self.el(f).get_attribute("value")
+                  for f in ("pair", "a", "b", "pmode", "p", "units", "hr-unit", "om-unit", "p-unit")}
+        boxes = {f: self.el(f).is_selected() for f in ("more", "digits", "strict", "bits53")}
         return fields, boxes, self.values(), self.el("csv").get_attribute("value")
 
     def test_address_restores_state_and_table(self):
@@ -552,6 +576,329 @@ class Sharing(Numbers):
         self.assertEqual(errors, [])
 
 
+class Sizes(Page):
+    """Phone and desktop: no page wider than a phone's screen; on a desktop
+    the inputs, the state and the chart in the first screen."""
+
+    def at_size(self, width, height):
+        self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+            "width": width, "height": height, "deviceScaleFactor": 1, "mobile": width < 600})
+
+    def tearDown(self):
+        self.driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+
+    # The widest the page gets: every property at 17 digits, two rows.
+    WIDE = ("#pair=tshr&a=-12.3456789012345&b=0.123456789012345&p=101325&units=si&more=1&digits=1"
+            "&row=tshr,25,0.4,p,101325,si,none,Outdoor%20air%20in%20July&row=tsth,30,21,p,101325,si,arrow,2")
+
+    def test_phone_without_horizontal_scroll(self):
+        for width in (360, 390):
+            with self.subTest(width=width):
+                self.at_size(width, 844)
+                self.load(self.server.url + self.WIDE)
+                self.settle()
+                self.assertEqual(len(self.values()), 12)
+                self.assertEqual(self.js("return [document.documentElement.scrollWidth, innerWidth]"), [width, width])
+                # The chart as wide as the page allows.
+                chart = self.js("return document.querySelector('#chart svg').getBoundingClientRect().width")
+                self.assertGreater(chart, width - 40)
+
+    def test_desktop_first_screen(self):
+        self.at_size(1366, 900)
+        self.load(self.server.url + self.WIDE)
+        self.settle()
+        bottoms = self.js("""return ['#a', '#b', '#p', '#add', '#properties', '#chart svg'].map(
+            s => document.querySelector(s).getBoundingClientRect().bottom)""")
+        self.assertEqual(self.js("return [scrollY, innerHeight]"), [0, 900])
+        for where, bottom in zip(['a', 'b', 'p', 'add', 'state', 'chart'], bottoms):
+            self.assertLessEqual(bottom, 900, where)
+
+
+class UnitsPerQuantity(Numbers):
+    """Relative humidity in %, humidity ratio in g/kg, pressure in kPa: the
+    digits typed with the point moved, the state the library's; the text
+    typed kept across every change of view."""
+
+    def fields(self):
+        return [self.el(f).get_attribute("value") for f in ("pair", "a", "b", "p")]
+
+    def test_percent_grams_and_kilopascals(self):
+        self.load()
+        for state, same, shown in (
+                (State("tshr", "20", "50", units="si+percent"), State("tshr", "20", "0.5"), {"hr": 2}),
+                (State("tshr", "20", "33.3", units="si+percent"), State("tshr", "20", "0.333"), {"hr": 2}),
+                (State("tsom", "25", "12.5", p="101.325", units="si+gkg+kpa"), State("tsom", "25", "0.0125"),
+                 {"om": 3, "p": -3, "pv": -3}),
+                (State("tshr", "68", "45", units="ip+percent"), State("tshr", "68", "0.45", units="ip"), {"hr": 2})):
+            with self.subTest(state=state):
+                self.enter(state, more=True)
+                # The tool's 17 digits, the point moved for the page's units.
+                want = tool(same, "--more", "--digits", "17")
+                want.pop("status")
+                for sym, k in shown.items():
+                    want[sym] = format(decimal.Decimal(want[sym]).scaleb(k), "f")
+                self.assert_numbers(self.values(), want, repr(state))
+                self.tick("digits", False)
+                self.assertEqual(self.values()[next(iter(shown))], {"hr": state.b, "om": state.b}[next(iter(shown))])
+                self.tick("digits")
+        self.settle()
+        self.assertIn("units=ip%2Bpercent", self.driver.current_url)
+        self.load(self.driver.current_url)
+        self.assertEqual([self.el(f).get_attribute("value") for f in ("units", "hr-unit", "om-unit", "p-unit")],
+                         ["ip", "percent", "lb/lb", "psia"])
+        self.assertEqual(self.values()["hr"], "45.000000000000001")  # 17 digits of 0.45
+
+    def test_typed_text_survives_every_view_change(self):
+        self.load()
+        self.choose("pair", "tsom")
+        for field, text in (("a", "21.123456789"), ("b", "0.0123456789"), ("p", "98765.4321")):
+            self.type(field, text)
+        typed = self.fields()
+        # Units and back, each quantity's unit and back, pressure as altitude and back.
+        for id_, there, back in (("units", "ip", "si"), ("om-unit", "g/kg", "kg/kg"), ("p-unit", "kPa", "Pa"),
+                                 ("pmode", "altitude", "p")):
+            with self.subTest(change=id_):
+                self.choose(id_, there)
+                self.assertNotEqual(self.fields(), typed)
+                self.choose(id_, back)
+                self.assertEqual(self.fields(), typed)
+        # A round of every pair.
+        self.choose("pair", "tshr")
+        self.type("b", "0.4")
+        typed = self.fields()
+        pairs = self.js("return [...document.getElementById('pair').options].map(o => o.value)")
+        for pair in pairs[1:] + pairs[:1]:
+            self.choose("pair", pair)
+        self.assertEqual(self.fields(), typed)
+        # Typing makes a new state: the views before it are gone.
+        self.choose("units", "ip")
+        self.type("a", "70")
+        self.choose("units", "si")
+        self.assertEqual(self.el("a").get_attribute("value"), "21.1111")
+
+
+class ChartOnThePage(Numbers):
+    """The chart's controls: processes between rows at the library's
+    pixels, mixing, click-to-pick, range, size and downloads."""
+
+    def chart_frame(self):
+        return Chart.chart(self)
+
+    def set_row(self, row, what, value):
+        cell = self.driver.find_elements(By.CSS_SELECTOR, "#states tbody tr")[row]
+        if what == "link":
+            element = cell.find_element(By.TAG_NAME, "select")
+            self.js("arguments[0].value = arguments[1]; arguments[0].dispatchEvent(new Event('change'))", element, value)
+        else:
+            element = cell.find_element(By.CSS_SELECTOR, "input[type=text]")
+            element.send_keys(Keys.CONTROL, "a", Keys.NULL, Keys.DELETE, value, Keys.TAB)
+
+    def test_process_line_between_rows(self):
+        self.load()
+        ends = [State("tshr", "30", "0.4"), State("tshr", "15", "0.8")]
+        for state in ends:
+            self.enter(state, more=False)
+            self.el("add").click()
+        self.enter(State("tshr", "45", "0.05"), more=False)  # the form's state out of the way
+        points = [(float(w["ts"]), float(w["om"])) for w in (tool(s, "--digits", "17") for s in ends)]
+        along = [tuple(p0 + f * (p1 - p0) for p0, p1 in zip(*points)) for f in (0.3, 0.5, 0.7)]
+        png, at, nearest = self.chart_frame()
+        for t, om in along:
+            self.assertGreater(nearest(at(t, om, -10, 50, 0.030), 1), 100, "a line before it is asked for")
+        self.set_row(1, "link", "line")
+        self.set_row(1, "label", "Coil")
+        png, at, nearest = self.chart_frame()
+        self.keep(png, "chart-process")
+        for t, om in along:
+            x, y = at(t, om, -10, 50, 0.030)
+            self.assertLess(nearest((x, y), 2), 60, f"no process line at {(t, om)}")
+        self.assertIn("Coil", [t.text for t in self.driver.find_elements(By.CSS_SELECTOR, "#chart svg text")])
+        self.settle()
+        self.assertIn("row=tshr%2C15%2C0.8%2Cp%2C101325%2Csi%2Cline%2CCoil", self.driver.current_url)
+
+    def test_mixing_two_rows(self):
+        self.load()
+        for state in (State("tshr", "30", "0.4"), State("tshr", "15", "0.8")):
+            self.enter(state, more=False)
+            self.el("add").click()
+        self.type("mix-f", "0.3")
+        self.el("mix").click()
+        self.tick("digits")
+        rows = self.csv()
+        self.assertEqual([len(rows), rows[2]["label"]], [3, "mix 1+2"])
+        r = subprocess.run([EXE, "mix", "tshr", "30", "0.4", "0.3", "tshr", "15", "0.8", "0.7", "--digits", "17",
+                            "--csv"], capture_output=True, text=True)
+        want = list(csv.DictReader(io.StringIO(r.stdout)))[0]
+        self.assertEqual({s: rows[2][s] for s in SYMBOLS}, {s: want[s] for s in SYMBOLS})
+        self.type("mix-f", "1.5")
+        self.el("mix").click()
+        self.assertIn("between 0 and 1", self.message("mix"))
+
+    def test_click_picks_dry_bulb_and_humidity_ratio(self):
+        self.load()
+        self.settle()
+        svg = self.el("chart").find_element(By.TAG_NAME, "svg")
+        self.js("arguments[0].scrollIntoView({block: 'start'})", svg)
+        # The pointer at 25 °C and 0.012 kg/kg, in the window's pixels.
+        x, y = self.js("""const s = arguments[0], r = s.querySelector('#plot-area rect');
+            const [x, y, w, h] = ['x', 'y', 'width', 'height'].map(a => +r.getAttribute(a));
+            const p = new DOMPoint(x + w * 35 / 60, y + h * (1 - 0.012 / 0.030)).matrixTransform(s.getScreenCTM());
+            return [p.x, p.y]""", svg)
+        actions = ActionChains(self.driver)
+        actions.w3c_actions.pointer_action.move_to_location(round(x), round(y)).click()
+        actions.perform()
+        self.assertEqual(self.el("pair").get_attribute("value"), "tsom")
+        self.assertAlmostEqual(float(self.el("a").get_attribute("value")), 25, delta=0.15)
+        self.assertAlmostEqual(float(self.el("b").get_attribute("value")), 0.012, delta=0.0001)
+        self.assertEqual(len(self.values()), 7)
+
+    def test_tracing_in_a_worker(self):
+        # Served, the chart's lines are traced in a worker of the page's own,
+        # with the same lines and marks as the page's thread draws them.
+        self.load(self.server.url + "#pair=tshr&a=25&b=0.4&p=101325&row=tshr,20,0.5,p,101325,si,none,1")
+        WebDriverWait(self.driver, 60).until(lambda d: self.js("return document.body.dataset.tracer") == "worker")
+        self.type("p", "90000")
+        self.settle()
+        self.assertEqual(self.driver.find_element(By.CSS_SELECTOR, "#chart svg title").get_attribute("textContent"),
+                         "Psychrometric chart at 90.000 kPa")
+        self.assertEqual(len(self.driver.find_elements(By.CSS_SELECTOR, MARKS)), 1)  # the row is at 101325 Pa
+        self.type("p", "101325")
+        self.settle()
+        self.assertEqual(len(self.driver.find_elements(By.CSS_SELECTOR, MARKS)), 2)
+
+    def test_range_size_and_downloads(self):
+        folder = tempfile.mkdtemp(dir=self.profile)
+        self.driver.execute_cdp_cmd("Browser.setDownloadBehavior", {"behavior": "allow", "downloadPath": folder})
+        self.load()
+        self.enter(State("tshr", "55", "0.1"), more=False)
+        self.settle()
+        self.assertIn("lies outside the chart", self.el("chart-notes").text)
+        self.type("tmin", "-20")
+        self.type("tmax", "60")
+        self.type("ommax", "0.05")
+        png, at, nearest = self.chart_frame()
+        want = tool(State("tshr", "55", "0.1"), "--digits", "17")
+        self.assertLess(nearest(at(float(want["ts"]), float(want["om"]), -20, 60, 0.05)), 60)
+        self.choose("size", "800x600")
+        self.settle()
+        svg = self.el("chart").find_element(By.TAG_NAME, "svg")
+        self.assertEqual((svg.get_attribute("width"), svg.get_attribute("height")), ("800", "600"))
+        self.el("svg-download").click()
+        self.el("png-download").click()
+        names = ("psychrometric-chart.svg", "psychrometric-chart.png")
+        WebDriverWait(self.driver, 20).until(lambda d: all(os.path.exists(os.path.join(folder, n)) for n in names))
+        time.sleep(0.5)
+        with open(os.path.join(folder, names[0]), encoding="utf-8") as f:
+            self.assertIn("Psychrometric chart at 101.325 kPa", f.read())
+        w, h, _, _ = read_png(os.path.join(folder, names[1]))
+        self.assertEqual((w, h), (1600, 1200))
+        self.type("tmax", "abc")
+        self.settle()
+        self.assertIn("is not a number: 'abc'", self.el("chart-notes").text)
+
+
+class Hardening(Page):
+    """The page under its strict policy; an address too long refused; the
+    text of a link shown as quoted input; Clear undone; the CSV."""
+
+    POLICY = "default-src 'none'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self'; img-src 'self' data:"
+
+    def test_policy_present_and_the_page_works_under_it(self):
+        self.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": (
+            "window.violations = []; document.addEventListener('securitypolicyviolation',"
+            " e => window.violations.push(e.violatedDirective + ' ' + e.blockedURI))")})
+        for where in (self.server.url, "file://" + os.path.join(PAGE, "index.html")):
+            with self.subTest(where=where.split(":")[0]):
+                self.load(where)
+                meta = self.js("return document.querySelector('meta[http-equiv=Content-Security-Policy]').content")
+                self.assertEqual(" ".join(meta.split()), self.POLICY)
+                self.assertEqual(len(self.values()), 7)
+                self.el("add").click()
+                self.el("png-download").click()
+                self.settle()
+                # Enforced: a style attribute added now is not applied.
+                colour = self.js("""const e = document.createElement('p'); e.setAttribute('style', 'color: rgb(1, 2, 3)');
+                    document.body.append(e); const c = getComputedStyle(e).color; e.remove(); return c""")
+                self.assertNotEqual(colour, "rgb(1, 2, 3)")
+                self.assertEqual([v for v in self.js("return window.violations") if "style-src" not in v], [])
+
+    def test_an_address_too_long_is_refused_with_a_message(self):
+        # Pasted into the tab: the browser's own navigation to a 2 MB address
+        # takes a minute here (a blank page's too), so the page's part of it
+        # is timed, from the event to the end of the page's handler.
+        self.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": (
+            "addEventListener('hashchange', () => { window.hashAt = performance.now() })")})
+        self.load()
+        self.driver.set_script_timeout(300)  # the browser's part, on a busy machine
+        took = self.js("""return new Promise(done => {
+              addEventListener('hashchange', () => done([performance.now() - window.hashAt]), {once: true});
+              location.hash = 'pair=tshr&a=' + '1'.repeat(2000000) + '&b=0.5&p=101325';
+            })""")
+        print(f"\n  a 2 MB address read and refused by the page in {took[0]:.0f} ms", file=sys.stderr)
+        self.assertIn("This address is 2,000,027 characters long; the page reads addresses of up to 16,384 characters",
+                      self.el("address-msg").text)
+        self.assertEqual([self.el(f).get_attribute("value") for f in "ab"], ["20", "0.5"])
+        rows = "".join(f"&row=tshr,{20 + i % 10},0.5,p,101325,si" for i in range(150))
+        self.load(self.server.url + "#pair=tshr&a=20&b=0.5&p=101325" + rows)
+        self.assertIn("The address holds 150 states; the table keeps the first 100", self.el("address-msg").text)
+        self.assertEqual(len(self.driver.find_elements(By.CSS_SELECTOR, "#states tbody tr")), 100)
+
+    def test_text_of_a_link_shown_quoted(self):
+        markup = "<img src=x onerror=alert(1)>"
+        self.load(self.server.url + "#pair=tshr&a=20&b=0.5&p=101325&row=tshr,%3Cb%3E1%3C/b%3E,0.5,p,101325,si,none," +
+                  markup.replace("<", "%3C").replace(">", "%3E").replace(" ", "%20"))
+        given = self.driver.find_element(By.CSS_SELECTOR, "#states td.given").text
+        self.assertEqual(given, "tshr: ts '<b>1</b>' °C, hr '0.5' fraction, p '101325' Pa")
+        self.assertEqual(self.driver.find_elements(By.CSS_SELECTOR, "#states b, #states img, #chart img"), [])
+        label = self.driver.find_element(By.CSS_SELECTOR, "#states tbody input[type=text]")
+        self.assertEqual(label.get_attribute("value"), markup)
+        self.assertTrue(self.driver.find_element(By.CSS_SELECTOR, "#states tbody tr td:nth-last-child(2)").text
+                        .startswith("unread: ts is not a number: '<b>1</b>'"))
+
+    def test_clear_can_be_undone(self):
+        self.load()
+        for a in ("20", "25"):
+            self.type("a", a)
+            self.el("add").click()
+        before = self.el("csv").get_attribute("value")
+        self.el("clear").click()
+        self.assertEqual(self.driver.find_elements(By.CSS_SELECTOR, "#states tbody tr"), [])
+        self.assertEqual(self.el("copy-msg").text, "Cleared 2 states.")
+        self.el("undo").click()
+        self.assertEqual(self.el("csv").get_attribute("value"), before)
+        self.assertFalse(self.el("undo").is_displayed())
+
+    def test_csv_names_units_pressure_and_inputs(self):
+        self.load("%s#pair=tshr&a=20&b=0.5&p=0&units=si&row=tsh,28,60,altitude,1500,si+kpa,none,%%3Dcmd" %
+                  self.server.url)
+        (row,) = list(csv.DictReader(io.StringIO(self.el("csv").get_attribute("value"))))
+        self.assertEqual([row[k] for k in ("label", "pair", "given a", "unit of a", "given b", "unit of b",
+                                           "given p or altitude", "unit of p or altitude")],
+                         ["'=cmd", "tsh", "28", "°C", "60", "kJ/kg", "1500", "m"])
+        # The shortest digits that read back as the tool's 17.
+        want = tool(State("tsh", "28", "60", altitude="1500"), "--more", "--digits", "17")
+        self.assertEqual([float(row["ts (°C)"]), float(row["p (Pa)"])], [float(want["ts"]), float(want["p"])])
+
+
+class Print(Page):
+    """Printed: the state, the chart and the table on one page; the form not."""
+
+    def test_one_page_with_chart_and_table(self):
+        rows = "".join(f"&row=tshr,{t},0.5,p,101325,si,line,{t}%20°C" for t in (15, 20, 25, 30))
+        self.load(self.server.url + "#pair=tshr&a=22&b=0.45&p=101325&more=1" + rows)
+        self.settle()
+        pdf = base64.b64decode(self.driver.execute_cdp_cmd("Page.printToPDF", {"preferCSSPageSize": True})["data"])
+        pages = len(re.findall(rb"/Type\s*/Page\b(?!s)", pdf))
+        self.assertEqual(pages, 1)
+        self.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"media": "print"})
+        try:
+            shown = self.js("""return ['#form', '#chart svg', '#states', '#properties'].map(
+                s => getComputedStyle(document.querySelector(s)).display !== 'none')""")
+        finally:
+            self.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"media": ""})
+        self.assertEqual(shown, [False, True, True, True])
+
+
 class Keyboard(Page):
     """Every control labelled and reachable by Tab; a state entered, kept,
     copied and removed with the keyboard alone."""
@@ -574,11 +921,11 @@ class Keyboard(Page):
         body = self.driver.find_element(By.TAG_NAME, "body")
         body.send_keys(Keys.TAB)
         order = [self.focused()]
-        for _ in range(12):
+        for _ in range(13):
             self.driver.switch_to.active_element.send_keys(Keys.TAB)
             order.append(self.focused())
-        self.assertEqual(order[:12], ["pair", "a", "b", "pmode", "p", "units", "more", "digits", "strict",
-                                      "bits53", "add", "copy"])
+        self.assertEqual(order[:13], ["pair", "a", "b", "pmode", "p", "add", "units", "hr-unit", "om-unit",
+                                      "p-unit", "more", "digits", "strict"])
         # Choose hrh by typing on the list, then its values, Enter keeps it.
         self.el("pair").send_keys("hrh")
         self.assertEqual(self.el("pair").get_attribute("value"), "hrh")
