@@ -31,11 +31,15 @@ check=False gives the library's own numbers, unchecked.  Five functions give
 single properties: `psat`, `tsat`, `humspe`, `enthalp` and
 `standard_pressure`.
 
-Inputs are numbers or array-likes (NumPy arrays, pandas Series, lists) and
-broadcast together as NumPy does; results have the broadcast shape, and are
-floats when every input is a number.  The loop runs in C++ without the GIL;
-`workers=N` splits it across N threads.  Every value given is exactly what
-the library's own call returns for that state, bit for bit.
+Inputs are numbers or array-likes (NumPy arrays, lists) and broadcast
+together as NumPy does; results have the broadcast shape, and are floats
+when every input is a number.  pandas Series give Series on their index,
+paired by label; xarray DataArrays broadcast by dim name and give an
+xarray.Dataset.  `mix` mixes two streams, `frame` computes from a
+DataFrame's columns, `chart` draws the psychrometric chart.  The loop runs
+in C++ without the GIL; `workers=N` splits it across N threads.  Every value
+given is exactly what the library's own call returns for that state, bit
+for bit.
 """
 import inspect
 import json
@@ -189,7 +193,8 @@ units : "SI" (default) or "IP", for every input and result: °F, lb/lb,
     the I-P conventions of the command-line tool zyr-ah.
 grains : with units="IP", humidity ratios in grains per pound of dry air.
 inhg : with units="IP", pressures in inches of mercury.
-workers : threads to split the states across (default 1); the results do
+workers : threads to split the states across (default 1; None or -1: every
+    CPU), at most one per CPU and per block of 1024 states; the results do
     not depend on it.
 precision : 64 or 53: the x87 precision, in bits, of the library's
     arithmetic for this call (default: the calling thread's own, 64 on
@@ -378,13 +383,15 @@ def _calculator_doc(name, a, b):
         "    state out of range, ambiguous or impossible has no numbers.  False:",
         "    the library's numbers as they are (the verdict \"unchecked\").",
         "strict : True: a suspicious state has no numbers either.",
+        "more : True: p, pv, mu, rho and dv too (the State's last five fields).",
         _OPTIONS_DOC,
         "",
         "Returns",
         "-------",
         "State(ts, th, tr, hr, om, v, h, status, verdict): arrays of the inputs'",
         "broadcast shape, or floats, a bool and a Verdict when every input is a",
-        "number; units as for the inputs.  The state comes from the last",
+        "number, or Series on their index; an xarray.Dataset for DataArrays;",
+        "units as for the inputs.  The state comes from the last",
         "calculator of the library's chain (tshr or tsth): an input of an",
         "earlier one can come back recomputed, equal up to rounding or the",
         "search tolerance.",
