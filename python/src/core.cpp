@@ -102,12 +102,6 @@ std::uint16_t batch_word(int precision, int rounding) {
 // state is computed alone, so how the blocks fall never changes a result.
 constexpr std::size_t kBlock = 1024;
 
-// Runs body(w, begin, end) over the blocks of [0, n) on `workers` threads
-// (at most one per block), w = 0, 1, ... the thread's number, the calling
-// thread among them as 0, each block under the control word `cw`.  Between
-// its blocks the calling thread takes the GIL back to let Python handle
-// its signals: a Ctrl-C stops every thread after its block and raises
-// KeyboardInterrupt.
 // The threads n states take with `workers` asked for: no more than their
 // blocks.
 int threads_for(std::size_t n, int workers) {
@@ -115,6 +109,12 @@ int threads_for(std::size_t n, int workers) {
     return int(std::max<std::size_t>(1, std::min<std::size_t>(std::size_t(workers), (n + kBlock - 1) / kBlock)));
 }
 
+// Runs body(w, begin, end) over the blocks of [0, n) on `workers` threads
+// (at most one per block), w = 0, 1, ... the thread's number, the calling
+// thread among them as 0, each block under the control word `cw`.  Between
+// its blocks the calling thread takes the GIL back to let Python handle
+// its signals: a Ctrl-C stops every thread after its block and raises
+// KeyboardInterrupt.
 template <class Body>
 void run_blocks(std::size_t n, int workers, std::uint16_t cw, const Body &body) {
     const std::size_t blocks = (n + kBlock - 1) / kBlock;
