@@ -9,7 +9,8 @@ cd "$(dirname "$0")/.."
 root=$PWD
 build=$(cd "${1:-build}" && pwd)
 scripts/deps.sh python3-dev python3-venv python3-pip python3-setuptools python3-wheel python3-build \
-  python3-pybind11 pybind11-dev python3-numpy python3-pandas python3-pytest
+  python3-pybind11 pybind11-dev python3-numpy python3-pandas python3-pytest python3-xarray python3-dask \
+  python3-distributed mypy
 # Debian's interpreter, whatever else is first on PATH: its site packages
 # hold what the build and the tests need; no package index is reachable.
 py=/usr/bin/python3

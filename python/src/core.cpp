@@ -8,16 +8,23 @@
 // zyr_ah/__init__.py.
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <limits>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "app/chart/chart.h"
+#include "app/mix.h"
 #include "app/pairs.h"
 #include "app/state.h"
 #include "app/units.h"
@@ -90,29 +97,67 @@ std::uint16_t batch_word(int precision, int rounding) {
     return cw;
 }
 
-// Splits the states [0, n) into `workers` contiguous ranges and runs
-// body(w, begin, end) on each (w = 0, 1, ...), the first on the calling thread, every one under
-// the control word `cw`.  Each state is computed alone, so how the batch is
-// split never changes a result.
-template <class Body>
-void run_split(std::size_t n, int workers, std::uint16_t cw, const Body &body) {
+// States go through in blocks of kBlock: each worker takes the next block
+// not yet taken, so that a slow stretch of states holds up no one.  Each
+// state is computed alone, so how the blocks fall never changes a result.
+constexpr std::size_t kBlock = 1024;
+
+// The threads n states take with `workers` asked for: no more than their
+// blocks.
+int threads_for(std::size_t n, int workers) {
     if (workers < 1) throw py::value_error("workers must be at least 1");
-    const std::size_t k = std::max<std::size_t>(1, std::min<std::size_t>(workers, n));
+    return int(std::max<std::size_t>(1, std::min<std::size_t>(std::size_t(workers), (n + kBlock - 1) / kBlock)));
+}
+
+// Runs body(w, begin, end) over the blocks of [0, n) on `workers` threads
+// (at most one per block), w = 0, 1, ... the thread's number, the calling
+// thread among them as 0, each block under the control word `cw`.  Between
+// its blocks the calling thread takes the GIL back to let Python handle
+// its signals: a Ctrl-C stops every thread after its block and raises
+// KeyboardInterrupt.
+template <class Body>
+void run_blocks(std::size_t n, int workers, std::uint16_t cw, const Body &body) {
+    const std::size_t blocks = (n + kBlock - 1) / kBlock;
+    const std::size_t k = std::size_t(threads_for(n, workers));
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> stop{false};
+    bool interrupted = false;
+    std::exception_ptr failed;
+    std::mutex failing;
     auto run = [&](std::size_t w) {
-        X87Scope scope(cw);
-        body(w, n * w / k, n * (w + 1) / k);
+        try {
+            for (std::size_t b; !stop.load(std::memory_order_relaxed) && (b = next.fetch_add(1)) < blocks;) {
+                {
+                    X87Scope scope(cw);
+                    body(w, b * kBlock, std::min(n, (b + 1) * kBlock));
+                }
+                if (w == 0) {
+                    py::gil_scoped_acquire gil;
+                    if (PyErr_CheckSignals() != 0) interrupted = true, stop = true;  // its exception is set
+                }
+            }
+        } catch (...) {
+            std::lock_guard<std::mutex> lock(failing);
+            if (!failed) failed = std::current_exception();
+            stop = true;
+        }
     };
-    py::gil_scoped_release nogil;
-    std::vector<std::thread> threads;
-    threads.reserve(k - 1);
-    try {
-        for (std::size_t w = 1; w < k; ++w) threads.emplace_back(run, w);
-    } catch (...) {
+    {
+        py::gil_scoped_release nogil;
+        std::vector<std::thread> threads;
+        threads.reserve(k - 1);
+        try {
+            for (std::size_t w = 1; w < k; ++w) threads.emplace_back(run, w);
+        } catch (...) {
+            stop = true;
+            for (auto &t : threads) t.join();
+            throw;
+        }
+        run(0);
         for (auto &t : threads) t.join();
-        throw;
     }
-    run(0);
-    for (auto &t : threads) t.join();
+    if (failed) std::rethrow_exception(failed);
+    if (interrupted) throw py::error_already_set();
 }
 
 // ---- Inputs -----------------------------------------------------------------
@@ -194,83 +239,196 @@ int policy_from(const std::string &policy) {
     throw py::value_error("unknown policy: " + policy);
 }
 
-// The states of one worker that have a verdict to tell (a finding, or the
-// library's failure): their index, and their findings as the JSON arrays of
-// objects the tool writes, in the caller's units, one after another.
-struct Told {
-    std::vector<std::size_t> index;
-    std::string findings;
+// The results of a call, filled block by block from every worker: the
+// values of each state as a (rows, n) array in the caller's units (NaN
+// where the policy gives no numbers), whether the numbers are given (n
+// bools), each state's verdict kind (n uint8, enum zyr_app_kind), and for
+// the states with a verdict to tell (a finding, or the library's failure)
+// their index and their findings as the JSON arrays of objects the tool
+// writes, in the caller's units, one worker's after another.
+class Results {
+public:
+    Results(std::size_t n, int rows, int workers, const Units &u)
+        : n_(n), rows_(rows), u_(u), out_({std::size_t(rows), n}), shown_(n), kinds_(n),
+          o_(out_.mutable_data()), s_(shown_.mutable_data()), k_(kinds_.mutable_data()),
+          told_(std::size_t(std::max(workers, 1))) {}
+
+    // State i's result, from worker w.
+    void put(std::size_t w, std::size_t i, const app::Result &r) {
+        for (int q = 0; q < rows_; ++q)
+            o_[q * n_ + i] = units::from_si(app::quantity(app::kStateColumns[q])->kind, r.x[q], u_);
+        s_[i] = r.shown;
+        k_[i] = std::uint8_t(r.verdict.kind);
+        if (r.verdict.count) {
+            Told &mine = told_[w];
+            if (!mine.index.empty()) mine.findings += ',';
+            app::Json list(mine.findings);
+            list.open('[');
+            for (int f = 0; f < r.verdict.count; ++f) app::finding_json(list, r.verdict, f, u_, 0);
+            list.close(']');
+            mine.index.push_back(i);
+        }
+    }
+
+    // (values, shown, kinds, indices, findings JSON): the JSON text is the
+    // array of the findings' arrays, in the order of the indices.
+    py::tuple take() {
+        std::size_t count = 0;
+        std::string findings = "[";
+        for (const Told &t : told_) {
+            count += t.index.size();
+            if (t.index.empty()) continue;
+            if (findings.size() > 1) findings += ',';
+            findings += t.findings;
+        }
+        findings += ']';
+        py::array_t<std::uint64_t> index(count);
+        std::uint64_t *ix = index.mutable_data();
+        for (const Told &t : told_)
+            for (std::size_t i : t.index) *ix++ = i;
+        return py::make_tuple(out_, shown_, kinds_, index, py::bytes(findings));
+    }
+
+private:
+    struct Told {
+        std::vector<std::size_t> index;
+        std::string findings;
+    };
+    std::size_t n_;
+    int rows_;
+    Units u_;
+    py::array_t<double> out_;
+    py::array_t<bool> shown_;
+    py::array_t<std::uint8_t> kinds_;
+    double *o_;
+    bool *s_;
+    std::uint8_t *k_;
+    std::vector<Told> told_;
 };
 
+app::Options state_options(const Units &u, const std::string &policy, bool more) {
+    app::Options options;
+    options.units = u;
+    options.policy = policy_from(policy);
+    options.more = more;
+    return options;
+}
+
 // n states from the calculator `name` under the policy ("checked",
-// "strict", "raw"): the seven properties as a (7, n) array in the caller's
-// units (NaN where the policy gives no numbers), whether the numbers are
-// given (n bools), each state's verdict kind (n uint8, enum zyr_app_kind),
-// the indices of the states with findings, and one JSON text: the array of
-// their arrays of findings, in the same order.
+// "strict", "raw"), with the five values of `more` or without: Results.
 py::tuple state(const std::string &name, std::size_t n, const Column &a, const Column &b, const Column &p,
                 const std::string &p_given, const std::string &system, bool grains, bool inhg, int workers,
-                int precision, int rounding, const std::string &policy) {
+                int precision, int rounding, const std::string &policy, bool more) {
     const app::Pair &c = find_pair(name);
+    workers = threads_for(n, workers);
     const Units u = units_from(system, grains, inhg);
     const Input A(a, n, kind(c.in[0]), Given::units, u, app::quantity(c.in[0])->sym);
     const Input B(b, n, kind(c.in[1]), Given::units, u, app::quantity(c.in[1])->sym);
     const Input P(p, n, Kind::pressure, given_from(p_given), u, "p");
     const std::uint16_t cw = batch_word(precision, rounding);
-    app::Options options;
-    options.units = u;
-    options.policy = policy_from(policy);
+    const app::Options options = state_options(u, policy, more);
+    Results results(n, more ? ZYR_APP_VALUES : kSlots, workers, u);
+    // Each worker's block of inputs and results, made on its first block.
+    struct Scratch {
+        double in[4][kBlock];
+        app::Result r[kBlock];
+    };
+    std::vector<std::unique_ptr<Scratch>> scratch(std::size_t(std::max(workers, 1)));
+    run_blocks(n, workers, cw, [&](std::size_t w, std::size_t begin, std::size_t end) {
+        // A block through the library's batch path, which runs its states'
+        // searches side by side: the results of single calls, faster.
+        if (!scratch[w]) scratch[w].reset(new Scratch);
+        auto &in = scratch[w]->in;
+        app::Result *const r = scratch[w]->r;
+        const std::size_t m = end - begin;
+        for (std::size_t j = 0; j < m; ++j)
+            in[0][j] = A[begin + j], in[1][j] = B[begin + j], in[2][j] = P[begin + j],
+            in[3][j] = P.altitude(begin + j);
+        app::complete(c, m, in[0], in[1], in[2], in[3], options, r);
+        for (std::size_t j = 0; j < m; ++j) results.put(w, begin + j, r[j]);
+    });
+    return results.take();
+}
 
-    py::array_t<double> out({std::size_t(kSlots), n});
-    py::array_t<bool> shown(n);
-    py::array_t<std::uint8_t> kinds(n);
-    double *o = out.mutable_data();
-    bool *s = shown.mutable_data();
-    std::uint8_t *k = kinds.mutable_data();
-    std::vector<Told> told(std::size_t(std::max(workers, 1)));
-    run_split(n, workers, cw, [&](std::size_t w, std::size_t begin, std::size_t end) {
-        // Blocks of states through the library's batch path, which runs
-        // their searches side by side: the results of single calls, faster.
-        constexpr std::size_t kBlock = 1024;
-        std::vector<double> in(4 * kBlock);
-        std::vector<app::Result> r(kBlock);
-        Told &mine = told[w];
-        for (std::size_t at = begin; at < end; at += kBlock) {
-            const std::size_t m = std::min(kBlock, end - at);
-            double *const av = in.data(), *const bv = av + kBlock, *const pv = bv + kBlock, *const zv = pv + kBlock;
-            for (std::size_t j = 0; j < m; ++j)
-                av[j] = A[at + j], bv[j] = B[at + j], pv[j] = P[at + j], zv[j] = P.altitude(at + j);
-            app::complete(c, m, av, bv, pv, zv, options, r.data());
-            for (std::size_t j = 0; j < m; ++j) {
-                const app::Result &rj = r[j];
-                for (int q = 0; q < kSlots; ++q) o[q * n + at + j] = units::from_si(kind(q), rj.x[q], u);
-                s[at + j] = rj.shown;
-                k[at + j] = std::uint8_t(rj.verdict.kind);
-                if (rj.verdict.count) {
-                    if (!mine.index.empty()) mine.findings += ',';
-                    app::Json list(mine.findings);
-                    list.open('[');
-                    for (int f = 0; f < rj.verdict.count; ++f) app::finding_json(list, rj.verdict, f, u, 0);
-                    list.close(']');
-                    mine.index.push_back(at + j);
-                }
-            }
+// n adiabatic mixtures of two streams, each given by its calculator
+// (name1, name2), its two inputs and its dry-air flow: Results, as state().
+py::tuple mix(const std::string &name1, const std::string &name2, std::size_t n, const Column &a1,
+              const Column &b1, const Column &f1, const Column &a2, const Column &b2, const Column &f2,
+              const Column &p, const std::string &p_given, const std::string &system, bool grains, bool inhg,
+              int workers, int precision, int rounding, const std::string &policy, bool more) {
+    const app::Pair *c[2] = {&find_pair(name1), &find_pair(name2)};
+    workers = threads_for(n, workers);
+    const Units u = units_from(system, grains, inhg);
+    const auto input = [&](const Column &x, int k, int i) {
+        return Input(x, n, kind(c[k]->in[i]), Given::units, u, app::quantity(c[k]->in[i])->sym);
+    };
+    const Input in[2][2] = {{input(a1, 0, 0), input(b1, 0, 1)}, {input(a2, 1, 0), input(b2, 1, 1)}};
+    const Input F1(f1, n, Kind::fraction, Given::si, u, "flow1"), F2(f2, n, Kind::fraction, Given::si, u, "flow2");
+    const Input P(p, n, Kind::pressure, given_from(p_given), u, "p");
+    const std::uint16_t cw = batch_word(precision, rounding);
+    const app::Options options = state_options(u, policy, more);
+    Results results(n, more ? ZYR_APP_VALUES : kSlots, workers, u);
+    run_blocks(n, workers, cw, [&](std::size_t w, std::size_t begin, std::size_t end) {
+        app::Result r;
+        for (std::size_t i = begin; i < end; ++i) {
+            const app::Stream s[2] = {{c[0], {in[0][0][i], in[0][1][i]}, F1[i]},
+                                      {c[1], {in[1][0][i], in[1][1][i]}, F2[i]}};
+            app::mix(s, P[i], P.altitude(i), options, r);
+            results.put(w, i, r);
         }
     });
-    std::size_t count = 0;
-    std::string findings = "[";
-    for (const Told &t : told) {
-        count += t.index.size();
-        if (t.index.empty()) continue;
-        if (findings.size() > 1) findings += ',';
-        findings += t.findings;
+    return results.take();
+}
+
+// The chart of the tool's `chart` command with n states marked: their
+// seven values as a (7, n) array in the caller's units, a label and a link
+// from the state before each (0 none, 1 line, 2 arrow).  The range (ts_min,
+// ts_max, om_max) and the pressure (or altitude) are in the caller's units;
+// NaN for the range's ends leaves the default.  Gives the SVG text and what
+// is said of each state off the chart; raises ValueError where no chart
+// can be drawn.
+py::tuple chart(const py::array_t<double, py::array::c_style | py::array::forcecast> &values,
+                const std::vector<std::string> &labels, const std::vector<int> &links, const std::string &system,
+                bool grains, bool inhg, double ts_min, double ts_max, double om_max, double p, bool at_altitude,
+                int width, int height, unsigned families) {
+    namespace chart = zyr::chart;
+    const Units u = units_from(system, grains, inhg);
+    chart::Options o;
+    o.units = u;
+    if (at_altitude) {
+        o.at_altitude = true;
+        o.altitude = units::to_si(Kind::length, p, u);
+        o.p = units::standard_pressure(o.altitude);
+    } else {
+        o.p = units::to_si(Kind::pressure, p, u);
     }
-    findings += ']';
-    py::array_t<std::uint64_t> index(count);
-    std::uint64_t *ix = index.mutable_data();
-    for (const Told &t : told)
-        for (std::size_t i : t.index) *ix++ = i;
-    return py::make_tuple(out, shown, kinds, index, py::bytes(findings));
+    o.default_range();
+    if (!std::isnan(ts_min)) o.ts_min = units::to_si(Kind::temperature, ts_min, u);
+    if (!std::isnan(ts_max)) o.ts_max = units::to_si(Kind::temperature, ts_max, u);
+    if (!std::isnan(om_max)) o.om_max = units::to_si(Kind::humidity_ratio, om_max, u);
+    if (width < 300 || height < 240 || width > 20000 || height > 20000)
+        throw py::value_error("the size must be from 300x240 to 20000x20000 px");
+    o.width = width, o.height = height;
+    o.families = families & chart::kAllFamilies;
+    if (const std::string why = chart::no_chart(o); !why.empty()) throw py::value_error(why);
+    const std::size_t n = labels.size();
+    if (values.ndim() != 2 || values.shape(0) != kSlots || std::size_t(values.shape(1)) != n || links.size() != n)
+        throw py::value_error("expected (7, n) values, n labels and n links");
+    std::vector<chart::State> states(n);
+    const double *v = values.data();
+    for (std::size_t i = 0; i < n; ++i) {
+        chart::State &s = states[i];
+        s.label = labels[i];
+        for (int q = 0; q < kSlots; ++q) s.x[q] = units::to_si(kind(q), v[q * n + i], u);
+        s.link = links[i] == 2 ? chart::Link::arrow : links[i] == 1 ? chart::Link::line : chart::Link::none;
+        s.line = long(i);
+    }
+    py::list said;
+    for (std::size_t i = 0; i < n; ++i)
+        if (!chart::on_chart(o, states[i]))
+            said.append(chart::off_chart(states[i], i > 0 && states[i].link != chart::Link::none,
+                                         i + 1 < n && states[i + 1].link != chart::Link::none, u));
+    return py::make_tuple(chart::svg(o, states), said);
 }
 
 // ---- Property functions ----------------------------------------------------
@@ -303,7 +461,7 @@ py::array_t<double> function(const std::string &name, std::size_t n, const Colum
 
     py::array_t<double> out(n);
     double *o = out.mutable_data();
-    run_split(n, workers, cw, [&](std::size_t, std::size_t begin, std::size_t end) {
+    run_blocks(n, workers, cw, [&](std::size_t, std::size_t begin, std::size_t end) {
         for (std::size_t i = begin; i < end; ++i) o[i] = units::from_si(f.result, f.fn(X[i], Y[i]), u);
     });
     return out;
@@ -345,7 +503,20 @@ PYBIND11_MODULE(_core, m) {
           "States of a calculator over flat columns: ((7, n) properties, n shown, n kinds, indices, findings JSON).",
           py::arg("name"), py::arg("n"), py::arg("a"), py::arg("b"), py::arg("p"), py::arg("p_given"),
           py::arg("units"), py::arg("grains"), py::arg("inhg"), py::arg("workers"), py::arg("precision"),
-          py::arg("rounding"), py::arg("policy"));
+          py::arg("rounding"), py::arg("policy"), py::arg("more"));
+    m.def("mix", &mix, "Mixtures of two streams over flat columns: as state().", py::arg("name1"),
+          py::arg("name2"), py::arg("n"), py::arg("a1"), py::arg("b1"), py::arg("flow1"), py::arg("a2"),
+          py::arg("b2"), py::arg("flow2"), py::arg("p"), py::arg("p_given"), py::arg("units"), py::arg("grains"),
+          py::arg("inhg"), py::arg("workers"), py::arg("precision"), py::arg("rounding"), py::arg("policy"),
+          py::arg("more"));
+    m.def("chart", &chart, "The chart's SVG with states marked, and what is said of those off it.",
+          py::arg("values"), py::arg("labels"), py::arg("links"), py::arg("units"), py::arg("grains"),
+          py::arg("inhg"), py::arg("ts_min"), py::arg("ts_max"), py::arg("om_max"), py::arg("p"),
+          py::arg("at_altitude"), py::arg("width"), py::arg("height"), py::arg("families"));
+    m.attr("BLOCK") = kBlock;
+    py::tuple more(ZYR_APP_VALUES - kSlots);
+    for (int k = kSlots; k < ZYR_APP_VALUES; ++k) more[k - kSlots] = app::quantity(app::kStateColumns[k])->sym;
+    m.attr("MORE") = more;
     m.def("function", &function, "Values of a property function over flat columns.", py::arg("name"),
           py::arg("n"), py::arg("x"), py::arg("y"), py::arg("y_given"), py::arg("units"), py::arg("grains"),
           py::arg("inhg"), py::arg("workers"), py::arg("precision"), py::arg("rounding"));

@@ -29,6 +29,8 @@ def stub_functions():
             keyword = [(x.arg, "KEYWORD_ONLY") for x in a.kwonlyargs]
             kw_defaults = [ast.literal_eval(d) if d else None for d in a.kw_defaults]
             params = [(n, k, d) for (n, k), d in zip(positional + keyword, defaults + kw_defaults)]
+            if a.kwarg:
+                params.append((a.kwarg.arg, "VAR_KEYWORD", None))
             assert functions.setdefault(node.name, params) == params, f"{node.name}: overloads differ"
     return functions
 
@@ -47,7 +49,7 @@ def test_the_stub_declares_every_public_function_as_it_is():
 
 
 def test_the_state_fields_are_the_cores_outputs_in_order():
-    assert zyr_ah.State._fields == zyr_ah._core.SYMBOLS + ("status", "verdict")
+    assert zyr_ah.State._fields == zyr_ah._core.SYMBOLS + ("status", "verdict") + zyr_ah._core.MORE
     assert set(zyr_ah.CALCULATORS) == {a + b for a, b in zyr_ah.CALCULATORS.values()}
 
 
@@ -68,7 +70,7 @@ def test_help_gives_the_call_the_units_and_the_options(name):
     a, b = zyr_ah.CALCULATORS[name]
     text = pydoc.render_doc(getattr(zyr_ah, name), renderer=pydoc.plaintext)
     assert (f"{name}({a}, {b}, p=None, *, pressure=None, altitude=None, errors='nan', check=True, strict=False, "
-            "units='SI'") in text
+            "more=False, units='SI'") in text
     for needle in (f"{a} : ", f"{b} : ", "°C", "°F", "Pa", "psia", "altitude",
                    "State(ts, th, tr, hr, om, v, h, status, verdict)", "check : ", "strict : ",
                    "precision", "rounding", "workers", ">>> s = zyr_ah." + name):

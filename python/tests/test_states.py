@@ -53,7 +53,7 @@ def test_broadcasting_gives_numpy_shapes_and_the_state_at_each_index(ref):
     for k, sym in enumerate(SYMBOLS):
         assert_same_bits(getattr(s, sym), want[k], sym)
     # The state at one index is the scalar call with that index's inputs.
-    assert zyr_ah.tshr(30.0, 0.5, 90000.0) == zyr_ah.State(*(np.asarray(f)[1, 2, 1] for f in s))
+    assert zyr_ah.tshr(30.0, 0.5, 90000.0) == zyr_ah.State(*(np.asarray(f)[1, 2, 1] for f in s[:9]))
 
 
 @pytest.mark.parametrize("inputs, shape", [
@@ -70,7 +70,7 @@ def test_scalars_and_array_likes(inputs, shape):
     if shape == ():
         assert all(type(x) is float for x in s[:7]) and type(s.status) is bool
     else:
-        assert all(isinstance(x, np.ndarray) and x.shape == shape for x in s)
+        assert all(isinstance(x, np.ndarray) and x.shape == shape for x in s[:9])
         assert s.ts.dtype == np.float64 and s.status.dtype == np.bool_
 
 
@@ -78,7 +78,7 @@ def test_pandas_columns_in_and_out():
     pd = pytest.importorskip("pandas")
     df = pd.DataFrame({"ts": [20.0, 25.0, 30.0], "hr": [0.5, 0.4, 0.3]}, index=[7, 8, 9])
     s = zyr_ah.tshr(ts=df.ts, hr=df.hr, p=pd.Series([101325.0, 90000.0, 80000.0], index=[7, 8, 9]))
-    out = df.assign(**s._asdict())
+    out = df.join(s.to_frame().drop(columns=["ts", "hr"]))
     assert list(out.columns) == ["ts", "hr", "th", "tr", "om", "v", "h", "status", "verdict"]
     assert [v.kind for v in out.verdict] == ["ok"] * 3
     assert out.loc[8, "th"] == zyr_ah.tshr(25.0, 0.4, 90000.0).th

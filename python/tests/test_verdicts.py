@@ -64,3 +64,23 @@ def test_the_table_as_one_array_of_states():
             v = s.verdict[i]
             assert (v.kind, [[f["code"], f["text"]] for f in v.findings]) == (c["kind"], c["findings"]), c["name"]
             assert bool(s.status[i]) is c["numbers"], c["name"]
+
+
+def test_the_table_as_labelled_rows():
+    # Each group of cases as a pandas Series with the cases' names as its
+    # index, in reverse order against the first input: the verdict of each
+    # row is its case's, found by its label.
+    pd = pytest.importorskip("pandas")
+    groups = {}
+    for c in CASES:
+        groups.setdefault((c["pair"], c["units"], c.get("p"), c.get("altitude"), c["policy"]), []).append(c)
+    for cases in groups.values():
+        names = [c["name"] for c in cases]
+        a = pd.Series([float(c["a"]) for c in cases], index=names)
+        b = pd.Series([float(c["b"]) for c in cases], index=names)[::-1]
+        s = call(cases[0], values=(a, b))
+        assert list(s.verdict.index) == names
+        for c in cases:
+            v = s.verdict[c["name"]]
+            assert (v.kind, [[f["code"], f["text"]] for f in v.findings]) == (c["kind"], c["findings"]), c["name"]
+            assert bool(s.status[c["name"]]) is c["numbers"], c["name"]
