@@ -1,16 +1,18 @@
-// A million tshr states three ways, interleaved, in one run: the array form
-// (the batch path, 65536 states a call into the module), a JavaScript loop
-// of single calls, and the field's JavaScript peer (the npm package
-// psychrolib, CalcPsychrometricsFromRelHum) where it can be loaded.
-//   node bench.mjs PACKAGE_DIR [PSYCHROLIB_DIR] [STATES] [ROUNDS]
+// A million tshr states four ways, interleaved, in one run: the array form
+// (the batch path, 65536 states a call into the module) on one thread and
+// split across worker threads, a JavaScript loop of single calls, and the
+// field's JavaScript peer (the npm package psychrolib,
+// CalcPsychrometricsFromRelHum) where it can be loaded.
+//   node bench.mjs PACKAGE_DIR [PSYCHROLIB_DIR] [STATES] [ROUNDS] [WORKERS]
 // Prints each round's time a state and the ratios within the round, then
 // the range over the rounds.
 import { createRequire } from 'node:module';
 import { join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 
-const [dir, peerDir, states = '1000000', rounds = '5'] = process.argv.slice(2);
-if (!dir) throw new Error('usage: node bench.mjs PACKAGE_DIR [PSYCHROLIB_DIR] [STATES] [ROUNDS]');
+const [dir, peerDir, states = '1000000', rounds = '5', threads = '4'] = process.argv.slice(2);
+if (!dir) throw new Error('usage: node bench.mjs PACKAGE_DIR [PSYCHROLIB_DIR] [STATES] [ROUNDS] [WORKERS]');
+const workers = Number(threads);
 const zyr = await import(pathToFileURL(join(resolve(dir), 'index.js')));
 let peer = null;
 if (peerDir) {
@@ -28,6 +30,10 @@ let sink = 0;
 const ways = {
   array() {
     const s = zyr.tshr({ ts, hr, p: 101325 });
+    sink += s.th[n - 1];
+  },
+  workers() {
+    const s = zyr.tshr({ ts, hr, p: 101325, workers });
     sink += s.th[n - 1];
   },
   single() {
@@ -52,15 +58,18 @@ for (let r = 0; r < Number(rounds); r++) {
     line.push(`${name} ${t.toFixed(0)} ns`);
   }
   const ratio = (a, b) => (ns[a][r] / ns[b][r]).toFixed(2);
-  line.push(`single/array ${ratio('single', 'array')}`);
+  line.push(`single/array ${ratio('single', 'array')}`, `single/workers ${ratio('single', 'workers')}`);
   if (peer) line.push(`psychrolib/array ${ratio('psychrolib', 'array')}`);
   console.log(`round ${r + 1}: ${line.join(', ')}`);
 }
 const range = (xs) => `${Math.min(...xs).toFixed(0)} to ${Math.max(...xs).toFixed(0)}`;
 console.log(`${n} tshr states, ns a state over ${rounds} rounds: ` +
   Object.entries(ns).map(([k, xs]) => `${k} ${range(xs)}`).join(', '));
-const ratios = ns.single.map((s, r) => s / ns.array[r]);
-console.log(`single calls / array form: ${Math.min(...ratios).toFixed(2)} to ${Math.max(...ratios).toFixed(2)}`);
+for (const form of ['array', 'workers']) {
+  const ratios = ns.single.map((s, r) => s / ns[form][r]);
+  console.log(`single calls / ${form === 'array' ? 'array form' : `array form on ${workers} threads`}: ` +
+    `${Math.min(...ratios).toFixed(2)} to ${Math.max(...ratios).toFixed(2)}`);
+}
 if (peer) {
   const pr = ns.psychrolib.map((s, r) => s / ns.array[r]);
   console.log(`psychrolib / array form: ${Math.min(...pr).toFixed(2)} to ${Math.max(...pr).toFixed(2)}`);

@@ -15,7 +15,7 @@ export const KINDS = Object.freeze(['ok', 'suspicious', 'ambiguous', 'out-of-ran
 export const ROUNDING = Object.freeze(['nearest', 'down', 'up', 'zero']);
 const UNITS = { SI: 0, IP: 1 }, GRAINS = 2, INHG = 4;
 const POLICY = { checked: 0, strict: 1, raw: 2 };
-const OPTIONS = ['units', 'grains', 'inhg', 'check', 'strict', 'more', 'precision', 'rounding'];
+const OPTIONS = ['units', 'grains', 'inhg', 'check', 'strict', 'more', 'precision', 'rounding', 'workers'];
 // States to a call into the module in the array form: bounds the module's
 // memory (about 100 bytes a state) whatever the length of the arrays.
 const CHUNK = 1 << 16;
@@ -130,35 +130,49 @@ function one(ordinal, a, b, p, altitude, s) {
   return state;
 }
 
-function many(name, ordinal, keys, inputs, n, altitude, s) {
+// States from..to of the inputs (numbers, or arrays of n) into the outputs:
+// value c of state i at values[c * n + i], status[i], kind[i].  Returns how
+// many have numbers.
+export function compute(ordinal, inputs, n, from, to, altitude, s, { values, status, kind }) {
   const columns = s.more ? C.VALUES : 7;
-  const values = new Float64Array(columns * n), status = new Uint8Array(n), kind = new Uint8Array(n);
-  const m = Math.min(n, CHUNK);
+  const m = Math.min(to - from, CHUNK);
   // One block: the three inputs, the values, the statuses and kinds.
-  const block = w.malloc(8 * (3 + columns) * m + 8 * m);
-  if (!block) throw new RangeError(`${name}: no memory for ${m} states in the module`);
+  const block = m && w.malloc(8 * (3 + columns) * m + 8 * m);
+  if (m && !block) throw new RangeError(`no memory for ${m} states in the module`);
   let count = 0;
   try {
-    for (let from = 0; from < n; from += CHUNK) {
-      const k = Math.min(CHUNK, n - from);
+    for (let at = from; at < to; at += CHUNK) {
+      const k = Math.min(CHUNK, to - at);
       lib.views();
       const ins = block >> 3, out = ins + 3 * k, st = (block + 8 * (3 + columns) * k) >> 2, kd = st + k;
       inputs.forEach((v, i) => {
         if (typeof v === 'number') lib.f64.fill(v, ins + i * k, ins + (i + 1) * k);
-        else lib.f64.set(v.subarray(from, from + k), ins + i * k);
+        else lib.f64.set(v.subarray(at, at + k), ins + i * k);
       });
       lib.setOptions(s.units, s.policy, altitude, s.more);
       count += lib.under(s.cw, () => w.zyr_app_states(ordinal, k, 8 * ins, 8 * (ins + k), 8 * (ins + 2 * k),
         lib.options, 8 * out, 4 * st, 4 * kd));
       lib.views();
-      for (let c = 0; c < columns; c++) values.set(lib.f64.subarray(out + c * k, out + (c + 1) * k), c * n + from);
-      for (let i = 0; i < k; i++) status[from + i] = lib.i32[st + i] === C.OK ? 1 : 0, kind[from + i] = lib.i32[kd + i];
+      for (let c = 0; c < columns; c++) values.set(lib.f64.subarray(out + c * k, out + (c + 1) * k), c * n + at);
+      for (let i = 0; i < k; i++) status[at + i] = lib.i32[st + i] === C.OK ? 1 : 0, kind[at + i] = lib.i32[kd + i];
     }
   } finally {
-    w.free(block);
+    if (block) w.free(block);
   }
+  return count;
+}
+
+function many(name, ordinal, inputs, n, altitude, s, workers) {
+  const columns = s.more ? C.VALUES : 7;
+  const shared = workers > 1 && n > 1;
+  const buffer = (bytes) => (shared ? new SharedArrayBuffer(bytes) : new ArrayBuffer(bytes));
+  const out = { values: new Float64Array(buffer(8 * columns * n)), status: new Uint8Array(buffer(n)),
+    kind: new Uint8Array(buffer(n)) };
+  const count = shared ? split(ordinal, inputs, n, altitude, s, out, workers)
+    : compute(ordinal, inputs, n, 0, n, altitude, s, out);
+  const { status, kind } = out;
   const states = { length: n, count, status, kind };
-  for (let c = 0; c < columns; c++) states[COLUMNS[c]] = values.subarray(c * n, (c + 1) * n);
+  for (let c = 0; c < columns; c++) states[COLUMNS[c]] = out.values.subarray(c * n, (c + 1) * n);
   // State i's verdict with its findings: the state again, alone.
   const at = (v, i) => (typeof v === 'number' ? v : v[i]);
   states.verdict = (i) => {
@@ -167,6 +181,41 @@ function many(name, ordinal, keys, inputs, n, altitude, s) {
     return one(ordinal, at(inputs[0], i), at(inputs[1], i), at(inputs[2], i), altitude, s).verdict;
   };
   return states;
+}
+
+// ---- Threads (Node.js) --------------------------------------------------------
+// The array form split across worker threads, each with a module of its
+// own; the caller waits (Atomics.wait) until all have written their part of
+// the shared outputs, so the call stays synchronous.
+
+const threads = typeof process === 'object' && process.versions?.node ? await import('node:worker_threads') : null;
+const pool = [];
+
+function workerPool(n) {
+  while (pool.length < n) {
+    const ready = new Int32Array(new SharedArrayBuffer(4));
+    const worker = new threads.Worker(new URL('./worker.js', import.meta.url), { workerData: { ready } });
+    worker.unref();
+    Atomics.wait(ready, 0, 0);
+    if (ready[0] !== 1) throw new Error('zyr-ah: a worker thread could not load the module');
+    pool.push(worker);
+  }
+  return pool.slice(0, n);
+}
+
+function split(ordinal, inputs, n, altitude, s, out, workers) {
+  if (!threads) throw new TypeError('workers: worker threads are Node.js\'s; in a browser leave it out');
+  const team = workerPool(Math.min(workers, n));
+  // [finished, states with numbers, failed]
+  const done = new Int32Array(new SharedArrayBuffer(12));
+  team.forEach((worker, t) => {
+    const from = Math.floor((n * t) / team.length), to = Math.floor((n * (t + 1)) / team.length);
+    worker.postMessage({ ordinal, inputs: inputs.map((v) => (typeof v === 'number' ? v : v.slice(from, to))),
+      n, from, to, altitude, s, out, done });
+  });
+  for (let f; (f = Atomics.load(done, 0)) < team.length;) Atomics.wait(done, 0, f);
+  if (done[2]) throw new Error('zyr-ah: a worker thread failed');
+  return done[1];
 }
 
 /** A calculator of the catalog: its name, ordinal and its inputs' symbols. */
@@ -178,7 +227,10 @@ export function calculator(name, ordinal, [x, y]) {
     const a = input(name, x, args[x]), b = input(name, y, args[y]);
     const { p, altitude } = pressure(name, args);
     const n = length(name, [x, y, altitude ? 'altitude' : 'p'], [a, b, p]);
-    return n < 0 ? one(ordinal, a, b, p, altitude, s) : many(name, ordinal, [x, y], [a, b, p], n, altitude, s);
+    const workers = args.workers ?? 1;
+    if (!Number.isInteger(workers) || workers < 1 || workers > 256)
+      throw new TypeError(`${name}: workers must be a whole number from 1 to 256, not ${what(workers)}`);
+    return n < 0 ? one(ordinal, a, b, p, altitude, s) : many(name, ordinal, [a, b, p], n, altitude, s, workers);
   };
   Object.defineProperty(f, 'name', { value: name });
   return f;

@@ -27,6 +27,7 @@ const REFUSED = [
   ['precision', () => zyr.tshr({ ts: 20, hr: 0.5, precision: 24 }), TypeError, /precision must be 64 or 53 \(bits\), not number 24/],
   ['rounding', () => zyr.tshr({ ts: 20, hr: 0.5, rounding: 'even' }), TypeError, /rounding must be one of "nearest", "down", "up", "zero"/],
   ['strict unchecked', () => zyr.tshr({ ts: 20, hr: 0.5, check: false, strict: true }), TypeError, /strict checks: it does not go with check: false/],
+  ['workers', () => zyr.tshr({ ts: f64(20), hr: 0.5, workers: 0 }), TypeError, /workers must be a whole number from 1 to 256, not number 0/],
   ['a function\'s input', () => zyr.psat({ ts: 20 }), TypeError, /^psat: no input or option "ts"; it takes t, units/],
   ['a function\'s pressure', () => zyr.humspe({ pv: 2000, p: '1e5' }), TypeError, /humspe: p must be a number/],
   ['check on a function', () => zyr.enthalp({ ts: 20, om: 0.01, check: false }), TypeError, /no input or option "check"/],

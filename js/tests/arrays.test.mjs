@@ -2,7 +2,8 @@
 // library's batch path) against single calls: every column bit for bit, the
 // status, the kind and the verdict of every state, for every pair; numbers
 // that apply to every state; across the calls of a long array; under another
-// precision and rounding, which end with the call.
+// precision and rounding, which end with the call; split across worker
+// threads.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
@@ -92,4 +93,25 @@ test('property functions: arrays as single calls, in SI and I-P', () => {
   }
   assert.equal(zyr.humspe({ pv: 2000 }), zyr.humspe({ pv: 2000, p: 101325 }));
   assert.equal(zyr.psat({ t: 25 }), 3168.3990164394713);
+});
+
+test('worker threads: the same states, verdicts and counts as one thread', () => {
+  const r = random(19), n = 5000;
+  const args = { hr: column(n, () => r(-0.1, 1.1)), th: column(n, () => r(-30, 40)), p: column(n, () => r(50000, 110000)), more: true };
+  const one = zyr.hrth(args);
+  for (const workers of [2, 3, 7]) {
+    const split = zyr.hrth({ ...args, workers });
+    for (const k of zyr.catalog.columns.map((q) => q.sym))
+      assert.deepEqual(Array.from(split[k], bits), Array.from(one[k], bits), `${k}, ${workers} workers`);
+    assert.deepEqual(split.status, one.status);
+    assert.deepEqual(split.kind, one.kind);
+    assert.equal(split.count, one.count);
+    const flagged = one.kind.findIndex((k) => k > 0);
+    assert.deepEqual(split.verdict(flagged), one.verdict(flagged));
+  }
+  assert.ok(one.count < n && one.count > 0, 'some states without numbers');
+  // Fewer states than workers, and one.
+  assert.deepEqual(zyr.tshr({ ts: column(2, (_, i) => 20 + i), hr: 0.5, workers: 4 }).th,
+    zyr.tshr({ ts: column(2, (_, i) => 20 + i), hr: 0.5 }).th);
+  assert.equal(zyr.tshr({ ts: column(0, () => 0), hr: 0.5, workers: 4 }).length, 0);
 });

@@ -52,6 +52,8 @@ export interface StateSettings extends Settings {
   strict?: boolean;
   /** Also ${more.map((q) => `${q.sym} (${q.name})`).join(', ')}. */
   more?: boolean;
+  /** The array form in Node.js: split across this many worker threads (default 1); the results do not depend on it. */
+  workers?: number;
 }
 
 /** The total pressure, ${unit(columns[7])}, or the altitude (m; ft with units: "IP") whose standard atmosphere gives it; default 101325 Pa. */
