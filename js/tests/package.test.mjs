@@ -4,7 +4,7 @@
 // a typed example compiles against the declarations (tsc --noEmit).
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { copyFileSync, mkdtempSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import { copyFileSync, mkdirSync, mkdtempSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
@@ -22,7 +22,7 @@ const npm = (args, cwd) => execFileSync(NPM, args, { cwd, env, encoding: 'utf8' 
 before(() => {
   if (!NPM) return;
   npm(['pack', PACKAGE, '--pack-destination', work], work);
-  execFileSync('mkdir', [app]);
+  mkdirSync(app);
   writeFileSync(join(app, 'package.json'), JSON.stringify({ name: 'app', private: true, type: 'module' }));
 });
 after(() => rmSync(work, { recursive: true, force: true }));
