@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/capi.h"
 #include "app/mix.h"
 #include "app/numbers.h"
 #include "app/text.h"
@@ -13,21 +14,10 @@
 #include "app/zyr_app.h"
 
 using namespace zyr::app;
+using namespace zyr::app::capi;
 namespace units = zyr::units;
 
-namespace {
-
-// text into (out, size): at most size - 1 bytes, not ending inside a UTF-8
-// sequence, and a NUL; its whole length back.
-int32_t give(std::string_view text, char *out, int32_t size) {
-    if (out && size > 0) {
-        std::size_t n = std::min<std::size_t>(text.size(), std::size_t(size) - 1);
-        while (n > 0 && n < text.size() && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) n--;
-        std::memcpy(out, text.data(), n);
-        out[n] = '\0';
-    }
-    return static_cast<int32_t>(text.size());
-}
+namespace zyr::app::capi {
 
 units::Kind kind_of_quantity(int32_t q) {
     const Quantity *info = quantity(q);
@@ -42,8 +32,6 @@ Options options_of(const zyr_app_options *o) {
     return opt;
 }
 
-// The pressure (Pa) and the altitude it came from (m, NaN if none) of p in
-// the options' units.
 void pressure_of(double p, const zyr_app_options *o, const units::Units &u, double &pa, double &z) {
     z = kNaN;
     if (o && o->altitude) {
@@ -52,6 +40,22 @@ void pressure_of(double p, const zyr_app_options *o, const units::Units &u, doub
     } else {
         pa = units::to_si(units::Kind::pressure, p, u);
     }
+}
+
+}  // namespace zyr::app::capi
+
+namespace {
+
+// text into (out, size): at most size - 1 bytes, not ending inside a UTF-8
+// sequence, and a NUL; its whole length back.
+int32_t give(std::string_view text, char *out, int32_t size) {
+    if (out && size > 0) {
+        std::size_t n = std::min<std::size_t>(text.size(), std::size_t(size) - 1);
+        while (n > 0 && n < text.size() && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) n--;
+        std::memcpy(out, text.data(), n);
+        out[n] = '\0';
+    }
+    return static_cast<int32_t>(text.size());
 }
 
 // The result for the caller: values in the units it asks for, the verdict
@@ -164,6 +168,44 @@ int32_t ZYR_AH_CALL zyr_app_quantity_name(int32_t q, char *text, int32_t size) {
 int32_t ZYR_AH_CALL zyr_app_quantity_unit(int32_t q, int32_t units_flags, char *text, int32_t size) {
     const Quantity *info = quantity(q);
     return give(info ? units::unit_name(info->kind, units::from_flags(units_flags)) : "", text, size);
+}
+
+namespace {
+const Function *function_of_ordinal(int32_t ordinal) {
+    for (std::size_t i = 0; i < kFunctions; i++)
+        if (int32_t(functions()[i].row->ordinal) == ordinal) return &functions()[i];
+    return nullptr;
+}
+}  // namespace
+
+int32_t ZYR_AH_CALL zyr_app_functions(void) { return int32_t(kFunctions); }
+
+int32_t ZYR_AH_CALL zyr_app_function(int32_t index) {
+    return index >= 0 && index < int32_t(kFunctions) ? int32_t(functions()[index].row->ordinal) : 0;
+}
+
+int32_t ZYR_AH_CALL zyr_app_function_name(int32_t function, char *text, int32_t size) {
+    const Function *f = function_of_ordinal(function);
+    return give(f ? f->name : "", text, size);
+}
+
+int32_t ZYR_AH_CALL zyr_app_function_input(int32_t function, int32_t i) {
+    const Function *f = function_of_ordinal(function);
+    return f && (i == 0 || i == 1) ? f->in[i] : ZYR_NONE;
+}
+
+int32_t ZYR_AH_CALL zyr_app_function_output(int32_t function) {
+    const Function *f = function_of_ordinal(function);
+    return f ? f->out : ZYR_NONE;
+}
+
+double ZYR_AH_CALL zyr_app_function_value(int32_t function, double a, double b, int32_t units_flags) {
+    const Function *f = function_of_ordinal(function);
+    if (!f) return kNaN;
+    const units::Units u = units::from_flags(units_flags);
+    const double x = units::to_si(kind_of_quantity(f->in[0]), a, u);
+    const double y = f->in[1] == ZYR_NONE ? 0.0 : units::to_si(kind_of_quantity(f->in[1]), b, u);
+    return units::from_si(kind_of_quantity(f->out), f->eval(x, y), u);
 }
 
 int32_t ZYR_AH_CALL zyr_app_parse(const char *text, int32_t size, double *x) {

@@ -142,6 +142,22 @@ struct zyr_app_options {
 int32_t ZYR_AH_CALL zyr_app_state(int32_t pair, double a, double b, double p, const struct zyr_app_options *options,
                                   double values[ZYR_APP_VALUES], struct zyr_app_verdict *verdict);
 
+/* n states of one pair at once, through the library's batch path (its
+ * searches side by side): state i from a[i], b[i] and p[i] (or an altitude),
+ * each with the values, status and verdict's kind that zyr_app_state gives
+ * it.  The values column by column, in the options' value units: values[k *
+ * n + i] is value k of state i, for k below 7 (ZYR_APP_VALUES with
+ * options->more); status[i] is what zyr_app_state returns for it
+ * (ZYR_AH_OK or 0), kinds[i] its kind (enum zyr_app_kind); any of the three
+ * may be null.  A state's findings are zyr_app_state's for it alone.
+ * Returns how many states have numbers, or -1 (and writes nothing) for a
+ * pair that is none, n below 0 or an input that is null.  Only where the
+ * library is linked in, not loaded: the shared library does not export its
+ * batch path (capi_many.cpp, in zyr_ah_app_many). */
+int32_t ZYR_AH_CALL zyr_app_states(int32_t pair, int32_t n, const double *a, const double *b, const double *p,
+                                   const struct zyr_app_options *options, double *values, int32_t *status,
+                                   int32_t *kinds);
+
 /* The adiabatic mixture of two streams, each a pair, its two inputs and its
  * dry-air flow (only the ratio of the flows counts), at one pressure:
  * om and h are the flow-weighted means, and zyr_omh completes the state.
@@ -177,6 +193,20 @@ int32_t ZYR_AH_CALL zyr_app_pair_input(int32_t pair, int32_t i);
 int32_t ZYR_AH_CALL zyr_app_quantity_symbol(int32_t quantity, char *text, int32_t size);
 int32_t ZYR_AH_CALL zyr_app_quantity_name(int32_t quantity, char *text, int32_t size);
 int32_t ZYR_AH_CALL zyr_app_quantity_unit(int32_t quantity, int32_t units, char *text, int32_t size);
+
+/* The four property functions (psat, tsat, humspe, enthalp), in the
+ * catalog's order: zyr_app_function(0 ... 3) gives their ordinals. */
+int32_t ZYR_AH_CALL zyr_app_functions(void);
+int32_t ZYR_AH_CALL zyr_app_function(int32_t index);
+int32_t ZYR_AH_CALL zyr_app_function_name(int32_t function, char *text, int32_t size);
+/* Its input i (0 or 1; ZYR_NONE past its last, as psat's 1) and its result:
+ * quantities (humspe's second input is the total pressure, ZYR_P). */
+int32_t ZYR_AH_CALL zyr_app_function_input(int32_t function, int32_t i);
+int32_t ZYR_AH_CALL zyr_app_function_output(int32_t function);
+/* Its value at a, b (b unused by those of one input), both and the result
+ * in the units of the flags; NaN for a function that is none.  Unchecked:
+ * the library's number, converted. */
+double ZYR_AH_CALL zyr_app_function_value(int32_t function, double a, double b, int32_t units);
 
 /* ---- Numbers ------------------------------------------------------------- */
 

@@ -38,7 +38,7 @@ import tempfile
 from pathlib import Path
 from typing import NamedTuple
 
-LANGUAGES = {"console", "sh", "text", "c", "cmake", "pycon", "vb", "csv"}
+LANGUAGES = {"console", "sh", "text", "c", "cmake", "pycon", "vb", "csv", "js"}
 RUN = {"console", "sh"}
 FENCE = re.compile(r"^(\s*)```(\S*)\s*$")
 MARK = re.compile(r"^<!-- (not run|file): (\S.*?) -->$")

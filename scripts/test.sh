@@ -8,6 +8,10 @@ scripts/deps.sh
 # Node.js; llvm-14's objdump and nm for the check that the software builds do no floating point)
 scripts/deps.sh g++-aarch64-linux-gnu g++-i686-linux-gnu qemu-user clang lld wasi-libc libc++-14-dev-wasm32 \
   libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32 nodejs llvm-14
+# The JavaScript package's tests: npm packs and installs it, tsc checks its
+# declarations (a Node.js that brings its own npm needs no Debian one).
+scripts/deps.sh node-typescript
+command -v npm >/dev/null || scripts/deps.sh npm
 # The chart tests render with rsvg-convert and Chromium and check the XML with
 # xmllint (the chart's fuzz target with libxml2); the calculator page's tests
 # drive Chromium through chromedriver with Selenium.

@@ -1,6 +1,6 @@
 """The catalog's copies where it cannot be included, checked against it, and
-the layers: no file under python/ or web/ (nor app/) takes anything from the
-tool's folder cli/.
+the layers: no file under python/, web/ or js/ (nor app/) takes anything
+from the tool's folder cli/.
 
 The catalog comes from the program that prints it (catalog_json.cpp); the
 copies are the worksheet module examples/vba/ZyrAh.bas (its declarations'
@@ -34,8 +34,8 @@ def read(path):
 # A reference to the tool's folder: an include, a path in a build file or a
 # script, in either spelling.
 CLI_PATH = re.compile(r"""(#\s*include\s*["<]cli/|[/\\]cli([/\\"')\s]|$)|["']cli["'])""", re.M)
-LAYERED = ("python", "web", "app")
-SOURCES = {".cpp", ".h", ".c", ".py", ".pyi", ".js", ".html", ".txt", ".cmake", ".toml", ".sh"}
+LAYERED = ("python", "web", "js", "app")
+SOURCES = {".cpp", ".h", ".c", ".py", ".pyi", ".js", ".mjs", ".ts", ".html", ".txt", ".cmake", ".toml", ".sh"}
 
 
 def layer_problems(files):

@@ -131,4 +131,40 @@ TEST(CInterface, NumbersAndNames) {
     EXPECT_EQ(zyr_app_standard_pressure(0, ZYR_APP_SI), 101325);
 }
 
+// The property functions by ordinal: the catalog's four in its order, their
+// values the library's, with inputs and result in the host's units.
+TEST(CInterface, PropertyFunctionsInTheHostsUnits) {
+    namespace units = zyr::units;
+    ASSERT_EQ(zyr_app_functions(), 4);
+    const units::Units ip = units::from_flags(ZYR_APP_IP | ZYR_APP_INHG);
+    const struct {
+        const char *name;
+        double a, b;  // I-P: °F, inHg
+        double (*si)(double, double);
+    } cases[] = {
+        {"psat", 68, 0, [](double t, double) { return zyr_psat(t); }},
+        {"tsat", 0.5, 0, [](double pv, double) { return zyr_tsat(pv); }},
+        {"humspe", 0.5, 29.5, [](double pv, double p) { return zyr_humspe(pv, p); }},
+        {"enthalp", 77, 0.01, [](double ts, double om) { return zyr_enthalp(ts, om); }},
+    };
+    char name[16];
+    for (int i = 0; i < 4; i++) {
+        const int32_t f = zyr_app_function(i);
+        zyr_app_function_name(f, name, sizeof name);
+        EXPECT_STREQ(name, cases[i].name);
+        const zyr::app::Function &row = zyr::app::functions()[i];
+        EXPECT_EQ(zyr_app_function_input(f, 1), row.in[1]);
+        EXPECT_EQ(zyr_app_function_output(f), row.out);
+        const double x = units::to_si(zyr::app::quantity(row.in[0])->kind, cases[i].a, ip);
+        const double y = row.in[1] == ZYR_NONE ? 0 : units::to_si(zyr::app::quantity(row.in[1])->kind, cases[i].b, ip);
+        EXPECT_EQ(zyr_app_function_value(f, cases[i].a, cases[i].b, ZYR_APP_IP | ZYR_APP_INHG),
+                  units::from_si(zyr::app::quantity(row.out)->kind, cases[i].si(x, y), ip))
+            << name;
+        EXPECT_EQ(zyr_app_function_value(f, 20, 101325, ZYR_APP_SI), cases[i].si(20, row.in[1] == ZYR_NONE ? 0 : 101325));
+    }
+    EXPECT_EQ(zyr_app_function(4), 0);
+    EXPECT_EQ(zyr_app_function_input(1, 0), ZYR_NONE);  // zyr_tshr: a pair, not a function
+    EXPECT_TRUE(std::isnan(zyr_app_function_value(1, 20, 0.5, ZYR_APP_SI)));
+}
+
 }  // namespace
