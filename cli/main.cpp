@@ -26,6 +26,7 @@ namespace app = zyr::app;
 namespace {
 
 const Command *const kCommands[] = {&kMix, &kChart};
+constexpr int kMaxJobs = 1024;
 
 const Command *find_command(std::string_view name) {
     for (const Command *c : kCommands)
@@ -118,7 +119,7 @@ int run(int argc, char **argv, Output &out) {
         if (const Command *c = find_command(argv[1]); c && c->run_own) return c->run_own(argc - 1, argv + 1, out);
     CLI::App app{"zyr-ah: moist-air (psychrometric) state from two properties"};
     app.name("zyr-ah");
-    std::string name, digits;
+    std::string name, digits, jobs;
     std::vector<std::string> values;
     bool csv = false, json = false, more = false;
     app.add_option("command", name, "a pair (tshr, hrh, ...), psat, tsat, humspe, enthalp, mix or chart")->required();
@@ -128,6 +129,8 @@ int run(int argc, char **argv, Output &out) {
     auto *csv_opt = app.add_flag("--csv", csv, "CSV with a header");
     app.add_flag("--json", json, "one JSON object per state")->excludes(csv_opt);
     app.add_flag("--more", more, "add p, pv, mu, rho, dv to a state");
+    auto *jobs_opt = app.add_option("--jobs", jobs, "batch lines on N threads (default: one a processor)")
+                         ->type_name("N");
     app.set_version_flag("--version", "zyr-ah " ZYR_AH_VERSION);
     app.footer(footer());
     try {
@@ -155,6 +158,14 @@ int run(int argc, char **argv, Output &out) {
             return kExitUsage;
         }
         s.digits = static_cast<int>(x);
+    }
+    if (jobs_opt->count()) {
+        const char *why = app::parse_number(jobs, x);
+        if (why || x != std::floor(x) || x < 1 || x > kMaxJobs) {
+            message("--jobs: " + quote(jobs) + " is not a whole number from 1 to " + std::to_string(kMaxJobs));
+            return kExitUsage;
+        }
+        s.jobs = static_cast<int>(x);
     }
 
     if (is_property(name)) return run_property(name, values, s, out);
