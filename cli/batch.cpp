@@ -68,11 +68,11 @@ public:
           usage_(" (" + cmd_ + " takes " + batch_form(form, takes_p) + ")"),
           values_(Block::kLines * Fields::kMaxFields), p_(Block::kLines), z_(Block::kLines),
           // Left uninitialised: each is written whole before it is read.
-          r_(new app::Result[Block::kLines]) {}
+          r_(new app::Result[kStates]) {}
 
     void operator()(Block &b) {
         // First every line's numbers, or why it is skipped; then the
-        // states all at once; then the answers in line order.
+        // answers in line order, the states kStates at a time.
         const size_t lines = b.size();
         slot_.resize(lines);
         skips_.clear();
@@ -87,8 +87,7 @@ public:
                 evaluated++;
             }
         }
-        if (evaluated) evaluate_(evaluated, values_.data(), p_.data(), z_.data(), r_.get());
-        size_t skipped = 0;
+        size_t skipped = 0, from = 0, to = 0;  // the states in r_
         for (size_t k = 0; k < lines; k++) {
             const long no = b.first + static_cast<long>(k);
             if (slot_[k] == kSkipped) {
@@ -96,7 +95,12 @@ public:
                 b.err.append(skips_, begin, skip_end_[skipped++] - begin);
                 b.status = std::max(b.status, kExitUsage);
             } else if (slot_[k] >= 0) {
-                const app::Result &a = r_[static_cast<size_t>(slot_[k])];
+                const size_t j = static_cast<size_t>(slot_[k]);
+                if (j == to) {
+                    from = j, to = std::min(evaluated, j + kStates);
+                    evaluate_(to - from, &values_[from * Fields::kMaxFields], &p_[from], &z_[from], r_.get());
+                }
+                const app::Result &a = r_[j - from];
                 add_findings(b.err, no, cmd_, a, s_.units);
                 report_.add(b.out, no, a);
                 if (!a.shown) b.status = std::max(b.status, kExitState);
@@ -107,6 +111,9 @@ public:
 
 private:
     static constexpr long kSkipped = -1, kNothing = -2;
+    // States evaluated together: enough for the library's batch path, and
+    // their results (1 KiB each, with room for every finding) stay small.
+    static constexpr size_t kStates = 128;
 
     void skip(long no, const std::string &why) {
         add_message(skips_, "line " + std::to_string(no) + why + "; line skipped");

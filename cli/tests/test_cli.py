@@ -301,9 +301,11 @@ class Batch(unittest.TestCase):
             self.assertEqual(proc.wait(), 0)
         self.assertEqual(rows, n + 1)
         # Far below the 40 MB that went through (a sanitizer's shadow memory
-        # aside), and not growing.
+        # aside; lines are answered on every processor, some 0.6 MiB each),
+        # and not growing.
         if not os.environ.get("ZYR_AH_SANITIZED"):
-            self.assertLess(peaks[1], 16 * 1024, "peak RSS KiB at 10%% and 90%%: %s" % peaks)
+            limit = 16 * 1024 + 1024 * len(os.sched_getaffinity(0))
+            self.assertLess(peaks[1], limit, "peak RSS KiB at 10%% and 90%%: %s" % peaks)
         self.assertLess(peaks[1] - peaks[0], 1024, "peak RSS KiB at 10%% and 90%%: %s" % peaks)
 
 
