@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "app/json.h"
 #include "app/numbers.h"
@@ -71,14 +72,22 @@ void Report::add(std::string &to, long line, const app::Result &r) {
     }
 }
 
+// The row is put together in row_ and added to to at once: a batch writes
+// a million of them.
 void Report::csv(std::string &to, long line, const app::Result &r) {
-    if (batch_) (to += app::format_integer(line, buf_)) += ',';
+    char *at = row_;
+    const auto put = [&](std::string_view s) {
+        std::memcpy(at, s.data(), s.size());
+        at += s.size();
+    };
+    if (batch_) put(app::format_integer(line, buf_)), *at++ = ',';
     for (size_t i = 0; i < cols_.size(); i++) {
-        if (i) to += ',';
-        if (r.shown) to += num(units::from_si(cols_[i].kind, r.x[i], s_.units));
+        if (i) *at++ = ',';
+        if (r.shown) put(num(units::from_si(cols_[i].kind, r.x[i], s_.units)));
     }
-    if (state_) (to += ',') += app::kind_name(r.verdict.kind);
-    to += '\n';
+    if (state_) *at++ = ',', put(app::kind_name(r.verdict.kind));
+    *at++ = '\n';
+    to.append(row_, static_cast<size_t>(at - row_));
 }
 
 void Report::json(std::string &to, long line, const app::Result &r) {

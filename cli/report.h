@@ -56,6 +56,9 @@ private:
     bool state_, batch_;
     std::string line_;
     char buf_[64];
+    // A CSV row: a line number, at most 64 characters a column (format_number's
+    // buffer), a status.
+    char row_[64 * (ZYR_APP_VALUES + 2)];
 };
 
 }  // namespace zyr::cli
