@@ -41,13 +41,15 @@ using EvaluateMany =
 // Batch mode: lines of the form's fields, by commas or blanks, with an
 // optional pressure last where takes_p; blank lines and # comments skipped.
 // Each answer is written as soon as no more input is waiting.  A bad line,
-// or one longer than LineReader::kMaxLine, is reported and skipped.  Returns the exit status: the highest of its lines'
-// (kExitUsage for a skipped line, kExitState for a state without numbers);
-// a read or write error throws IoError.
+// or one longer than LineReader::kMaxLine, is reported and skipped.  Lines
+// are answered in blocks on s.jobs threads (cli/jobs.h) and written in
+// order, as one thread writes them.  Returns the exit status: the highest
+// of its lines' (kExitUsage for a skipped line, kExitState for a state
+// without numbers); a read or write error throws IoError.
 int run_batch(std::string_view command, const std::vector<Field> &form, bool takes_p,
               const Settings &s, Output &out, Report &report, const Evaluate &evaluate);
-// The same with the lines that are waiting evaluated together (at most a
-// few hundred, never past a read that may block), and answered in order.
+// The same with a block's lines evaluated together (the library's batch
+// path); evaluate is called on several threads at once.
 int run_batch(std::string_view command, const std::vector<Field> &form, bool takes_p,
               const Settings &s, Output &out, Report &report, const EvaluateMany &evaluate);
 

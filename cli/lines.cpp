@@ -113,7 +113,8 @@ LineReader::Next LineReader::next(std::string_view &line) {
 }
 
 void split(std::string_view s, int max, Fields &out) {
-    const auto blank = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+    // isspace in the C locale (the tool never sets another), without a call a byte.
+    const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
     out.n = out.extra_at = 0;
     out.extra = {};
     int count = 0;

@@ -26,6 +26,7 @@ namespace app = zyr::app;
 namespace {
 
 const Command *const kCommands[] = {&kMix, &kChart};
+constexpr int kMaxJobs = 1024;
 
 const Command *find_command(std::string_view name) {
     for (const Command *c : kCommands)
@@ -95,7 +96,9 @@ std::string footer() {
          "line per state, each with its line number, as soon as no more input is\n"
          "waiting.  A bad line is reported on stderr and skipped; the rest goes on.\n"
          "A line longer than 1 MiB (1048576 bytes) is skipped as soon as it passes\n"
-         "that length, and memory stays within a few MiB.\n"
+         "that length, and memory stays within a few MiB.  Lines waiting in a file\n"
+         "or pipe are answered on every processor (--jobs N: on N threads), and\n"
+         "written in their order with the same output and messages as on one.\n"
          "\nExit status: 0 all done; 1 a state has no numbers (its verdict; mix: flows\n"
          "that are no flows); 2 bad arguments or, in batch mode, a skipped line;\n"
          "3 reading the input or writing the output failed, or memory ran out.\n"
@@ -118,7 +121,7 @@ int run(int argc, char **argv, Output &out) {
         if (const Command *c = find_command(argv[1]); c && c->run_own) return c->run_own(argc - 1, argv + 1, out);
     CLI::App app{"zyr-ah: moist-air (psychrometric) state from two properties"};
     app.name("zyr-ah");
-    std::string name, digits;
+    std::string name, digits, jobs;
     std::vector<std::string> values;
     bool csv = false, json = false, more = false;
     app.add_option("command", name, "a pair (tshr, hrh, ...), psat, tsat, humspe, enthalp, mix or chart")->required();
@@ -128,6 +131,8 @@ int run(int argc, char **argv, Output &out) {
     auto *csv_opt = app.add_flag("--csv", csv, "CSV with a header");
     app.add_flag("--json", json, "one JSON object per state")->excludes(csv_opt);
     app.add_flag("--more", more, "add p, pv, mu, rho, dv to a state");
+    auto *jobs_opt = app.add_option("--jobs", jobs, "batch lines on N threads (default: one a processor)")
+                         ->type_name("N");
     app.set_version_flag("--version", "zyr-ah " ZYR_AH_VERSION);
     app.footer(footer());
     try {
@@ -155,6 +160,14 @@ int run(int argc, char **argv, Output &out) {
             return kExitUsage;
         }
         s.digits = static_cast<int>(x);
+    }
+    if (jobs_opt->count()) {
+        const char *why = app::parse_number(jobs, x);
+        if (why || x != std::floor(x) || x < 1 || x > kMaxJobs) {
+            message("--jobs: " + quote(jobs) + " is not a whole number from 1 to " + std::to_string(kMaxJobs));
+            return kExitUsage;
+        }
+        s.jobs = static_cast<int>(x);
     }
 
     if (is_property(name)) return run_property(name, values, s, out);

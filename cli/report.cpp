@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "app/json.h"
 #include "app/numbers.h"
@@ -21,14 +22,21 @@ std::vector<Column> state_columns(bool more) {
     return c;
 }
 
-void print_findings(long line, std::string_view command, const app::Result &r, const units::Units &u) {
+void add_findings(std::string &to, long line, std::string_view command, const app::Result &r,
+                  const units::Units &u) {
     const app::Verdict &v = r.verdict;
     if (v.count == 0) return;
     std::string head = line ? "line " + std::to_string(line) + ": " : "";
     (head += command) += ": ";
     for (int i = 0; i < v.count; i++)
-        message(head + app::kind_name(app::kind_of(v.finding[i].code)) + ": " + app::word(v, i, u));
-    if (v.total > v.count) message(head + std::to_string(v.total - v.count) + " more findings");
+        add_message(to, head + app::kind_name(app::kind_of(v.finding[i].code)) + ": " + app::word(v, i, u));
+    if (v.total > v.count) add_message(to, head + std::to_string(v.total - v.count) + " more findings");
+}
+
+void print_findings(long line, std::string_view command, const app::Result &r, const units::Units &u) {
+    std::string text;
+    add_findings(text, line, command, r, u);
+    write_messages(text);
 }
 
 Report::Report(Output &out, const Settings &s, std::vector<Column> columns, bool state, bool batch)
@@ -51,27 +59,39 @@ void Report::header() {
 
 void Report::write(long line, const app::Result &r) {
     line_.clear();
-    switch (s_.format) {
-    case Format::text: table(r); break;
-    case Format::csv: csv(line, r); break;
-    case Format::json: json(line, r); break;
-    }
+    add(line_, line, r);
     out_.put(line_);
     out_.end_answer();
 }
 
-void Report::csv(long line, const app::Result &r) {
-    if (batch_) (line_ += app::format_integer(line, buf_)) += ',';
-    for (size_t i = 0; i < cols_.size(); i++) {
-        if (i) line_ += ',';
-        if (r.shown) line_ += num(units::from_si(cols_[i].kind, r.x[i], s_.units));
+void Report::add(std::string &to, long line, const app::Result &r) {
+    switch (s_.format) {
+    case Format::text: table(to, r); break;
+    case Format::csv: csv(to, line, r); break;
+    case Format::json: json(to, line, r); break;
     }
-    if (state_) (line_ += ',') += app::kind_name(r.verdict.kind);
-    line_ += '\n';
 }
 
-void Report::json(long line, const app::Result &r) {
-    app::Json j(line_);
+// The row is put together in row_ and added to to at once: a batch writes
+// a million of them.
+void Report::csv(std::string &to, long line, const app::Result &r) {
+    char *at = row_;
+    const auto put = [&](std::string_view s) {
+        std::memcpy(at, s.data(), s.size());
+        at += s.size();
+    };
+    if (batch_) put(app::format_integer(line, buf_)), *at++ = ',';
+    for (size_t i = 0; i < cols_.size(); i++) {
+        if (i) *at++ = ',';
+        if (r.shown) put(num(units::from_si(cols_[i].kind, r.x[i], s_.units)));
+    }
+    if (state_) *at++ = ',', put(app::kind_name(r.verdict.kind));
+    *at++ = '\n';
+    to.append(row_, static_cast<size_t>(at - row_));
+}
+
+void Report::json(std::string &to, long line, const app::Result &r) {
+    app::Json j(to);
     j.open('{');
     if (batch_) j.key("line").integer(line);
     if (state_) j.key("status").str(app::kind_name(r.verdict.kind));
@@ -84,15 +104,15 @@ void Report::json(long line, const app::Result &r) {
         j.close(']');
     }
     j.close('}');
-    line_ += '\n';
+    to += '\n';
 }
 
 // One property a line, numbers aligned on their decimal point; a state
 // without numbers shows nothing (its findings are on standard error).
-void Report::table(const app::Result &r) {
+void Report::table(std::string &to, const app::Result &r) {
     if (!r.shown) return;
     if (!state_) {
-        (line_ += num(units::from_si(cols_[0].kind, r.x[0], s_.units))) += '\n';
+        (to += num(units::from_si(cols_[0].kind, r.x[0], s_.units))) += '\n';
         return;
     }
     const size_t n = cols_.size();
@@ -112,7 +132,7 @@ void Report::table(const app::Result &r) {
         const Column &c = cols_[i];
         std::snprintf(row, sizeof row, "%-*s  %-22s  %*s%s%*s  %s\n", int(ws), c.sym, c.name, int(wl - lead[i]), "",
                       s[i].c_str(), int(wt - (s[i].size() - lead[i])), "", units::unit_name(c.kind, s_.units));
-        line_ += row;
+        to += row;
     }
 }
 

@@ -17,6 +17,9 @@ namespace zyr::cli {
 // The findings of r's verdict on standard error, one message each:
 // "zyr-ah: line <line>: <command>: <kind>: <text>" (no line when it is 0).
 void print_findings(long line, std::string_view command, const app::Result &r, const units::Units &u);
+// The same messages added to to.
+void add_findings(std::string &to, long line, std::string_view command, const app::Result &r,
+                  const units::Units &u);
 
 // A column of an answer: a quantity (app/pairs.h), or a function's value
 // under the function's name.
@@ -38,12 +41,14 @@ public:
     void header();  // CSV only
     // r's numbers (x[0..] in the columns' order, SI) where shown.
     void write(long line, const app::Result &r);
+    // The same text added to to (nothing for a table without numbers).
+    void add(std::string &to, long line, const app::Result &r);
 
 private:
     std::string_view num(double x);
-    void csv(long line, const app::Result &r);
-    void json(long line, const app::Result &r);
-    void table(const app::Result &r);
+    void csv(std::string &to, long line, const app::Result &r);
+    void json(std::string &to, long line, const app::Result &r);
+    void table(std::string &to, const app::Result &r);
 
     Output &out_;
     const Settings &s_;
@@ -51,6 +56,9 @@ private:
     bool state_, batch_;
     std::string line_;
     char buf_[64];
+    // A CSV row: a line number, at most 64 characters a column (format_number's
+    // buffer), a status.
+    char row_[64 * (ZYR_APP_VALUES + 2)];
 };
 
 }  // namespace zyr::cli

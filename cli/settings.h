@@ -18,6 +18,7 @@ struct Settings {
     double altitude = 0;       // the checks and the chart's title name it
     bool more = false;    // vapour pressure, degree of saturation, densities
     int policy = ZYR_APP_CHECKED;  // --strict, --raw
+    int jobs = 0;  // threads answering batch lines; 0: one a processor
 
     // The application layer's options for a state.
     app::Options options() const {

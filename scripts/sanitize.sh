@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Clang builds under sanitizers: the whole test suite with AddressSanitizer,
-# LeakSanitizer and UndefinedBehaviorSanitizer, the thread test with
-# ThreadSanitizer, and bounded libFuzzer runs over all nineteen exports and
-# over the chart command's options and points.
+# LeakSanitizer and UndefinedBehaviorSanitizer; the thread test and the
+# tool's batch lines on several threads (--jobs) with ThreadSanitizer; and
+# bounded libFuzzer runs over all nineteen exports and over the chart
+# command's options and points.
 #
 #   scripts/sanitize.sh                  # as CI runs it: fuzz each for 60 s
 #   scripts/sanitize.sh 3600 8           # longer fuzzing: seconds, parallel workers
@@ -40,10 +41,11 @@ if ((!fuzz_only)); then
   ZYR_AH_SOFT_MATH_COUNT=1000000 ctest --test-dir build-asan --output-on-failure -j"$jobs" \
     -E '^windows\.|^FpEnvTraps\.HarnessTellsATrapFromAPendingException$'
 
-  echo "== sanitize: thread test under TSan"
+  echo "== sanitize: thread test and the tool's --jobs under TSan"
   cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZYR_AH_SANITIZE=thread >/dev/null
-  cmake --build build-tsan -j"$jobs" --target test_threads >/dev/null
+  cmake --build build-tsan -j"$jobs" --target test_threads zyr-ah >/dev/null
   TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/test_threads
+  TSAN_OPTIONS=halt_on_error=1:exitcode=66 ctest --test-dir build-tsan --output-on-failure -R '^cli\.Jobs$'
 fi
 
 # fuzz NAME TARGET MAX_LEN DICT SEEDS: a bounded libFuzzer run of build-asan/fuzz/TARGET

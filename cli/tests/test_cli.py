@@ -206,6 +206,9 @@ class CommandLineErrors(unittest.TestCase):
             (["psat", "20", "-p", "90000"], r"psat does not use a pressure"),
             (["tshr", "20", "0.5", "-p", "x"], r"pressure"),
             (["tshr", "20", "0.5", "--digits", "18"], r"--digits"),
+            (["tshr", "--jobs", "0"], r"--jobs: '0' is not a whole number from 1 to 1024"),
+            (["tshr", "--jobs", "2.5"], r"--jobs: '2.5' is not"),
+            (["tshr", "--jobs", "x"], r"--jobs: 'x' is not"),
             (["tshr", "20", "0.5", "--json", "--csv"], r"excludes"),
             (["tshr", "20", "0.5", "--bogus"], r"--bogus"),
             ([], r"command is required"),
@@ -298,15 +301,23 @@ class Batch(unittest.TestCase):
             self.assertEqual(proc.wait(), 0)
         self.assertEqual(rows, n + 1)
         # Far below the 40 MB that went through (a sanitizer's shadow memory
-        # aside), and not growing.
+        # aside; lines are answered on every processor, some 0.6 MiB each),
+        # and not growing.
         if not os.environ.get("ZYR_AH_SANITIZED"):
-            self.assertLess(peaks[1], 16 * 1024, "peak RSS KiB at 10%% and 90%%: %s" % peaks)
+            limit = 16 * 1024 + 1024 * len(os.sched_getaffinity(0))
+            self.assertLess(peaks[1], limit, "peak RSS KiB at 10%% and 90%%: %s" % peaks)
         self.assertLess(peaks[1] - peaks[0], 1024, "peak RSS KiB at 10%% and 90%%: %s" % peaks)
 
 
     def test_answers_each_line_while_the_writer_waits(self):
-        # A co-process: one line in, wait for its answer, the next line.
-        proc = subprocess.Popen([EXE, "tshr"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+        # A co-process: one line in, wait for its answer, the next line;
+        # with --jobs too, each line is answered at once, on one thread.
+        for args in (["tshr"], ["tshr", "--jobs", "8"]):
+            with self.subTest(args=args):
+                self.co_process(args)
+
+    def co_process(self, args):
+        proc = subprocess.Popen([EXE, *args], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                 stderr=subprocess.DEVNULL)
         got = b""
 
@@ -326,6 +337,7 @@ class Batch(unittest.TestCase):
             answer(b"20,0.5\n", rb"1,20,13\.76")
             answer(b"25 0.4\r", rb"2,25,")      # a lone CR ends the line at once
             answer(b"\n30,0.3\r\n", rb"3,30,")  # ... and the LF after it is not a line
+            self.assertEqual(threads_of(proc.pid), 1)
         finally:
             proc.stdin.close()
             got += proc.stdout.read()
@@ -409,6 +421,110 @@ class Batch(unittest.TestCase):
         self.assertEqual(r.returncode, 3, r.stderr)
         helptext = run("--help").stdout
         self.assertRegex(" ".join(helptext.split()), r"Where several apply the highest wins")
+
+
+def threads_of(pid):
+    """How many threads a running process has."""
+    return len(os.listdir("/proc/%d/task" % pid))
+
+
+class Jobs(unittest.TestCase):
+    """Batch lines answered on several threads: the same bytes, the same
+    messages and the same exit status as on one."""
+
+    # Blocks hold 512 lines or 32 KiB of text: inputs around both ends.
+    BLOCK_LINES, BLOCK_TEXT = 512, 32 << 10
+
+    @classmethod
+    def inputs(cls):
+        """(name, arguments, input bytes): every kind of line a batch meets."""
+        rng = random.Random(28)
+        bad = [b"20,abc", b"1,2,3,4", b"30", b"20,,90000", b" 25 , 0.4 ", b"# comment", b"", b",,,",
+               b"\xef\xbb\xbf25,0.4", b"20,0.5,x", b"20,0.5,9000", b"60,0.9", b"-50,0.5", b"20,1.2"]
+
+        def lines(n, every=37):
+            out = []
+            for no in range(1, n + 1):
+                if no % every == 0:
+                    out.append(bad[(no // every) % len(bad)])
+                else:
+                    out.append(b"%.4g,%.3g" % (rng.uniform(-30, 55), rng.uniform(0.02, 1.02)))
+            return out
+
+        ends = [b"\n", b"\r\n", b"\r"]
+        mixed = b"".join(l + ends[i % 3] for i, l in enumerate(lines(3000)))
+        cases = [("mixed lines and line ends", ["tshr"], b"\xef\xbb\xbf" + mixed),
+                 ("the same as JSON", ["tshr", "--json", "--digits", "17"], mixed),
+                 ("failures", ["tsv"], b"".join(b"20,%.3f\n" % (0.78 + 0.0001 * i) for i in range(1500))),
+                 ("a search at its end", ["hrh", "--strict"],
+                  b"".join(b"%.2f,%d\n" % (0.05 + i % 90 / 100, -20 + i % 200) for i in range(1300))),
+                 ("mixing", ["mix", "tshr", "tshr"],
+                  b"".join(b"20,0.5,%d,30,0.5,%d\n" % (i % 7, i % 5) for i in range(1100))),
+                 ("a function", ["humspe"], b"".join(b"%d,%d\n" % (i, 90000 + i) for i in range(1200)))]
+        for n in (cls.BLOCK_LINES - 1, cls.BLOCK_LINES, cls.BLOCK_LINES + 1, 2 * cls.BLOCK_LINES + 1):
+            cases.append(("%d lines" % n, ["tshr"], b"\n".join(lines(n, 101)) + b"\n"))
+        # Lines that fill a block by their text; too long lines among them.
+        wide = [l + b" " * rng.choice([0, 3000, cls.BLOCK_TEXT // 2]) for l in lines(400, 11)]
+        wide[123] = b"1" * (MIB + 1)
+        wide[300] = b"25,0.4" + b" " * (MIB - 6)
+        cases.append(("wide and too long lines", ["tshr"], b"\n".join(wide)))
+        return cases
+
+    def run_from(self, args, data, jobs, pipe):
+        """The tool with --jobs jobs on data from a file or through a pipe."""
+        if pipe:
+            r = run_bytes(*args, "--jobs", str(jobs), stdin=data)
+        else:
+            with tempfile.TemporaryFile() as f:
+                f.write(data)
+                f.seek(0)
+                r = subprocess.run([EXE, *args, "--jobs", str(jobs)], stdin=f, capture_output=True)
+        return r.returncode, r.stdout, r.stderr
+
+    def assert_same(self, got, want, what):
+        """got == want, (status, stdout, stderr); a failure shows where they part."""
+        self.assertEqual(got[0], want[0], what + ": exit status")
+        for name, a, b in (("stdout", got[1], want[1]), ("stderr", got[2], want[2])):
+            if a != b:
+                at = next((i for i, (x, y) in enumerate(zip(a, b)) if x != y), min(len(a), len(b)))
+                self.fail("%s: %s parts at byte %d of %d/%d: %r against %r" %
+                          (what, name, at, len(a), len(b), a[max(0, at - 80):at + 80], b[max(0, at - 80):at + 80]))
+
+    def test_one_thread_and_eight_give_the_same_bytes(self):
+        for name, args, data in self.inputs():
+            for pipe in (False, True):
+                with self.subTest(name, pipe=pipe):
+                    one = self.run_from(args, data, 1, pipe)
+                    self.assertIn(one[0], (0, 1, 2), one[2][-300:])
+                    self.assertTrue(one[1].startswith(b"line,") or one[1].startswith(b'{"line":'), one[1][:100])
+                    for jobs in (8, 3):
+                        self.assert_same(self.run_from(args, data, jobs, pipe), one, "--jobs %d" % jobs)
+        # The cases reach what they are meant to: skipped lines, findings, failures.
+        status, out, err = self.run_from(["tshr"], self.inputs()[0][2], 8, False)
+        self.assertEqual(status, 2)
+        for said in (b"hr is not a number", b"extra value", b"missing value", b"suspicious", b"impossible"):
+            self.assertIn(said, err)
+        status, out, err = self.run_from(["tshr"], self.inputs()[-1][2], 8, False)
+        self.assertIn(b"line 124: " + TOO_LONG.encode(), err)
+        self.assertIn(b"\n301,25,", out)
+
+    def test_a_file_is_answered_on_every_processor(self):
+        # The threads start once a block is full and input is waiting.
+        if os.cpu_count() < 2 or len(os.sched_getaffinity(0)) < 2:
+            self.skipTest("one processor")
+        with tempfile.TemporaryFile() as f:
+            f.write(b"".join(b"%d,0.%d\n" % (i % 40, 1 + i % 9) for i in range(200_000)))
+            f.seek(0)
+            proc = subprocess.Popen([EXE, "tshr"], stdin=f, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+            most = 1
+            for _ in proc.stdout:
+                if most == 1:
+                    try:
+                        most = max(most, threads_of(proc.pid))
+                    except FileNotFoundError:
+                        break
+            self.assertEqual(proc.wait(), 0)
+        self.assertGreater(most, 1, "no worker threads on a file")
 
 
 MIB = 1 << 20
