@@ -23,6 +23,41 @@ Option Explicit
 ' x86\ and x64\ in it (as the bundle) or the folder of the DLLs themselves.
 Public Const ZYR_AH_FOLDER As String = ""
 
+' The C structs of zyr_ah_app.dll (app/zyr_app.h), field for field: the same
+' layout under VBA's 4-byte (32-bit) and 8-byte (64-bit) packing.
+Private Type ZyrOptions
+    units As Long       ' of the inputs: 0 SI, 1 IP (+2 grains, +4 inHg)
+    values As Long      ' of the values given back: the same flags
+    policy As Long      ' 0: the tool's checks
+    altitude As Long    ' nonzero: p is an altitude
+    more As Long        ' nonzero: values 7 to 11 too
+    reserved As Long
+End Type
+Private Type ZyrFinding
+    code As Long
+    quantity As Long
+    other As Long
+    source As Long
+    stream As Long
+    detail As Long
+    value(0 To 3) As Double
+End Type
+Private Type ZyrVerdict
+    kind As Long
+    count As Long
+    total As Long
+    pair As Long
+    finding(0 To 15) As ZyrFinding
+End Type
+' A double seen as two Longs.
+Private Type ZyrDouble
+    d As Double
+End Type
+Private Type ZyrWords
+    lo As Long
+    hi As Long
+End Type
+
 #If VBA7 Then
 Public Declare PtrSafe Function zyr_tshr Lib "zyr_ah.dll" Alias "zyr_tshr" (ByVal ts As Double, ByVal hr As Double, ByVal p As Double, _
     ts_ As Double, th_ As Double, tr_ As Double, hr_ As Double, om_ As Double, v_ As Double, h_ As Double) As Long
@@ -140,41 +175,6 @@ Private Declare Function ZyrMultiByteToWideChar Lib "kernel32" Alias "MultiByteT
 #End If
 
 Public Const ZYR_P_STANDARD As Double = 101325#
-
-' The C structs of zyr_ah_app.dll (app/zyr_app.h), field for field: the same
-' layout under VBA's 4-byte (32-bit) and 8-byte (64-bit) packing.
-Private Type ZyrOptions
-    units As Long       ' of the inputs: 0 SI, 1 IP (+2 grains, +4 inHg)
-    values As Long      ' of the values given back: the same flags
-    policy As Long      ' 0: the tool's checks
-    altitude As Long    ' nonzero: p is an altitude
-    more As Long        ' nonzero: values 7 to 11 too
-    reserved As Long
-End Type
-Private Type ZyrFinding
-    code As Long
-    quantity As Long
-    other As Long
-    source As Long
-    stream As Long
-    detail As Long
-    value(0 To 3) As Double
-End Type
-Private Type ZyrVerdict
-    kind As Long
-    count As Long
-    total As Long
-    pair As Long
-    finding(0 To 15) As ZyrFinding
-End Type
-' A double seen as two Longs.
-Private Type ZyrDouble
-    d As Double
-End Type
-Private Type ZyrWords
-    lo As Long
-    hi As Long
-End Type
 
 ' For the worksheet functions (VBA puts all declarations before the first
 ' procedure): their error values, the values of a state in the DLL's order
@@ -554,17 +554,17 @@ End Function
 ' An argument as a column, 1-based: one number, or a range's or an array's
 ' cells row by row; each a Double or the error that the cell shows.
 Private Function ZyrColumn(ByVal arg As Variant) As Variant()
-    Dim out() As Variant, cell As Variant, n As Long
-    If IsObject(arg) Then arg = arg.Value   ' a range: its value, an array for several cells
-    If IsArray(arg) Then
-        ReDim out(1 To ZyrCount(arg))
-        For Each cell In ZyrRowMajor(arg)
+    Dim out() As Variant, cell As Variant, n As Long, x As Variant
+    If IsObject(arg) Then x = arg.Value Else x = arg   ' a range: its value, an array for several cells
+    If IsArray(x) Then
+        ReDim out(1 To ZyrCount(x))
+        For Each cell In ZyrRowMajor(x)
             n = n + 1
             out(n) = ZyrCell(cell)
         Next cell
     Else
         ReDim out(1 To 1)
-        out(1) = ZyrCell(arg)
+        out(1) = ZyrCell(x)
     End If
     ZyrColumn = out
 End Function
