@@ -5,13 +5,16 @@
 #   scripts/release.sh [OUTDIR]      OUTDIR/zyr_ah-<version>-windows.zip (default out/release)
 #
 #   x86/zyr_ah.dll, x86/libzyr_ah.dll.a   32-bit DLL (32-bit Office), import library
-#   x64/zyr_ah.dll, x64/libzyr_ah.dll.a   64-bit DLL (64-bit Office), import library
-#   include/zyr_ah.h, zyr_ah.def, ZyrAh.bas, LICENSE.txt, README.txt (the guide)
+#   x86/zyr_ah_app.dll                    its checked states, units and words (app/zyr_app.h)
+#   x86/zyr-ah.exe                        the command-line tool, 32-bit
+#   x64/...                               the same, 64-bit (64-bit Office)
+#   include/zyr_ah.h, include/zyr_app.h, zyr_ah.def, zyr_ah_app.def, ZyrAh.bas,
+#   LICENSE.txt, README.txt (the guide)
 #   SHA256SUMS.txt                        checksums of all the other files
 #
 # The version is the one of project() in CMakeLists.txt.  The same sources
 # give the same archive, byte for byte: the DLLs and import libraries carry no
-# time stamp or build path, and the archive has a fixed order, fixed modes and
+# time stamp, symbol table or build path, and the archive has a fixed order, fixed modes and
 # one time stamp, $SOURCE_DATE_EPOCH or else the time of the last commit.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -29,14 +32,14 @@ for arch in x86:i686 x64:x86_64; do
   dir=${arch%%:*} build=$out/build-${arch%%:*}
   rm -rf "$build"  # a clean build each time
   cmake -S . -B "$build" --toolchain "$PWD/cmake/toolchains/${arch#*:}-w64-mingw32.cmake" \
-    -DCMAKE_BUILD_TYPE=Release -DZYR_AH_BUILD_TESTS=OFF -DZYR_AH_BUILD_TOOLS=OFF >/dev/null
-  cmake --build "$build" -j"$(nproc)" --target zyr_ah >/dev/null
+    -DCMAKE_BUILD_TYPE=Release -DZYR_AH_BUILD_TESTS=OFF -DZYR_AH_BUILD_TOOLS=ON >/dev/null
+  cmake --build "$build" -j"${ZYR_AH_JOBS:-$(nproc)}" --target zyr_ah zyr_ah_app_dll zyr-ah >/dev/null
   mkdir -p "$stage/$dir"
-  cp "$build/zyr_ah.dll" "$build/libzyr_ah.dll.a" "$stage/$dir/"
+  cp "$build/zyr_ah.dll" "$build/libzyr_ah.dll.a" "$build/zyr_ah_app.dll" "$build/cli/zyr-ah.exe" "$stage/$dir/"
 done
 mkdir -p "$stage/include"
-cp include/zyr_ah.h "$stage/include/"
-cp src/api/zyr_ah.def "$stage/"
+cp include/zyr_ah.h app/zyr_app.h "$stage/include/"
+cp src/api/zyr_ah.def windows/zyr_ah_app.def "$stage/"
 # Text for Notepad and the VBA editor: CRLF line ends (the editor's import
 # misreads a module without them).
 crlf() { sed 's/\r*$/\r/' "$1" > "$2"; }

@@ -20,6 +20,11 @@ time scripts/win32-setup.sh  # Wine, qemu-user, mingw-w64: the Windows DLLs' hos
 # The 32-bit Linux build's tests: Debian's i386 GoogleTest and MPFR (the i386
 # architecture is added by win32-setup.sh, for Wine).
 scripts/deps.sh libgtest-dev:i386 libmpfr-dev:i386
+# The Calc extension (calc/): LibreOffice Calc and its Python (Debian's, with
+# python3-uno and NumPy), unoidl-write from its SDK, pybind11 for the
+# extension module it carries.
+scripts/deps.sh libreoffice-calc libreoffice-script-provider-python python3-uno libreoffice-dev python3-dev \
+  pybind11-dev python3-numpy
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
 cmake --build build -j"$(nproc)"
 scripts/sanitize.sh  # Clang: suite under ASan+UBSan, thread test under TSan, 60 s of libFuzzer

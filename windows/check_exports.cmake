@@ -1,9 +1,12 @@
 # Reads a DLL's headers with objdump -p and checks what a Windows loader and
 # a linker see, without running Windows:
-#   cmake -DOBJDUMP=... -DDLL=zyr_ah.dll -DBITS=32|64 -DDEF=src/api/zyr_ah.def -P check_exports.cmake
+#   cmake -DOBJDUMP=... -DDLL=zyr_ah.dll -DBITS=32|64 -DDEF=src/api/zyr_ah.def [-DIMPORTS=zyr_ah.dll]
+#         -P check_exports.cmake
 # Format and machine; the export directory's module name and ordinal base;
 # every name of the export list, undecorated, at its ordinal and nothing else;
-# imports from system DLLs only.
+# imports from system DLLs only, and from IMPORTS (zyr_ah_app.dll imports
+# zyr_ah.dll).
+cmake_policy(VERSION 3.25)  # if(... IN_LIST ...)
 execute_process(COMMAND ${OBJDUMP} -p ${DLL} OUTPUT_VARIABLE out RESULT_VARIABLE rc)
 if(rc)
   message(FATAL_ERROR "${OBJDUMP} -p ${DLL} failed")
@@ -22,7 +25,9 @@ else()
   expect("file format pei-x86-64\n" "PE32+ for x86-64")
   expect("\nMagic\t+020b\t\\(PE32\\+\\)" "PE32+ optional header")
 endif()
-expect("\nName \t+[0-9a-f]+ zyr_ah.dll\n" "export directory naming zyr_ah.dll")
+file(STRINGS ${DEF} library REGEX "^LIBRARY ")
+string(REPLACE "LIBRARY " "" library "${library}")
+expect("\nName \t+[0-9a-f]+ ${library}\n" "export directory naming ${library}")
 expect("\nOrdinal Base \t+1\n" "ordinal base 1")
 
 # [Ordinal/Name Pointer] table: "[  14] zyr_psat", the index being ordinal - base.
@@ -35,7 +40,7 @@ if(NOT nrows EQUAL ndef)
   string(APPEND errors "  ${nrows} exported names, the list has ${ndef}\n")
 endif()
 foreach(line IN LISTS def_lines)
-  string(REGEX MATCH "(zyr_[a-z]+)[ \t]+@([0-9]+)" _ "${line}")
+  string(REGEX MATCH "(zyr_[a-z_]+)[ \t]+@([0-9]+)" _ "${line}")
   set(name ${CMAKE_MATCH_1})
   set(ordinal ${CMAKE_MATCH_2})
   math(EXPR index "${ordinal} - 1")
@@ -49,7 +54,8 @@ foreach(imp IN LISTS imports)
   string(REPLACE "DLL Name: " "" imp "${imp}")
   list(APPEND import_names ${imp})
   string(TOLOWER "${imp}" lower)
-  if(NOT lower MATCHES "^(kernel32|msvcrt)\\.dll$")
+  string(TOLOWER "${IMPORTS}" also)
+  if(NOT lower MATCHES "^(kernel32|msvcrt)\\.dll$" AND NOT lower IN_LIST also)
     string(APPEND errors "  imports from ${imp}, which a plain Windows lacks\n")
   endif()
 endforeach()

@@ -4,10 +4,11 @@ Builds the Windows bundle twice with scripts/release.sh, in two directories
 one after the other, and checks what a user downloads: the two archives are equal
 byte for byte; the archive holds exactly the bundle's files, in order, with
 one time stamp; SHA256SUMS.txt matches every other file; the text files have
-CRLF line ends and the copies equal their sources; each DLL is of its
-folder's machine and is the DLL (and import library) that the host tests
-check in TESTED_WIN32 and TESTED_WIN64.  Leaves the bundle unpacked in
-WORK_DIR/unpacked for the host tests."""
+CRLF line ends and the copies equal their sources; each DLL and the tool
+is of its folder's machine, stripped (no symbol table, no DWARF; the DLLs'
+version resource kept) and the very file (as the import library) that the
+Windows tests check in TESTED_WIN32 and TESTED_WIN64.  Leaves the bundle
+unpacked in WORK_DIR/unpacked for the host and worksheet tests."""
 import hashlib
 import os
 import shutil
@@ -19,14 +20,27 @@ import zipfile
 
 SOURCE = WORK = VERSION = None
 TESTED = {}
-FILES = ["LICENSE.txt", "README.txt", "SHA256SUMS.txt", "ZyrAh.bas", "include/zyr_ah.h",
-         "x64/libzyr_ah.dll.a", "x64/zyr_ah.dll", "x86/libzyr_ah.dll.a", "x86/zyr_ah.dll", "zyr_ah.def"]
+FILES = ["LICENSE.txt", "README.txt", "SHA256SUMS.txt", "ZyrAh.bas", "include/zyr_ah.h", "include/zyr_app.h",
+         "x64/libzyr_ah.dll.a", "x64/zyr-ah.exe", "x64/zyr_ah.dll", "x64/zyr_ah_app.dll",
+         "x86/libzyr_ah.dll.a", "x86/zyr-ah.exe", "x86/zyr_ah.dll", "x86/zyr_ah_app.dll",
+         "zyr_ah.def", "zyr_ah_app.def"]
+# Each folder's programs: as built (and tested) in the Windows builds.
+BUILT = {"zyr_ah.dll": "zyr_ah.dll", "libzyr_ah.dll.a": "libzyr_ah.dll.a", "zyr_ah_app.dll": "zyr_ah_app.dll",
+         "zyr-ah.exe": "cli/zyr-ah.exe"}
 PE_MACHINE = {"x86": 0x14C, "x64": 0x8664}
 
 
 def read(*path):
     with open(os.path.join(*path), "rb") as f:
         return f.read()
+
+
+def section_names(pe_file, pe):
+    """The PE sections' names (long names, as DWARF's, show as "/4" and the like)."""
+    count, = struct.unpack_from("<H", pe_file, pe + 6)
+    optional, = struct.unpack_from("<H", pe_file, pe + 20)
+    table = pe + 24 + optional
+    return [pe_file[table + 40 * i:table + 40 * i + 8].rstrip(b"\0").decode() for i in range(count)]
 
 
 def checksum_problems(files):
@@ -84,18 +98,27 @@ class Bundle(unittest.TestCase):
                 want = read(SOURCE, source).replace(b"\r\n", b"\n").replace(b"\n", b"\r\n")
                 self.assertEqual(text, want.replace(b"@VERSION@", VERSION.encode()))
         self.assertIn(("zyr_ah %s for Windows" % VERSION).encode(), self.files["README.txt"])
-        for name, source in {"include/zyr_ah.h": "include/zyr_ah.h", "zyr_ah.def": "src/api/zyr_ah.def"}.items():
+        for name, source in {"include/zyr_ah.h": "include/zyr_ah.h", "include/zyr_app.h": "app/zyr_app.h",
+                             "zyr_ah.def": "src/api/zyr_ah.def", "zyr_ah_app.def": "windows/zyr_ah_app.def"}.items():
             self.assertEqual(self.files[name], read(SOURCE, source), name)
 
-    def test_each_dll_is_of_its_folder_and_the_tested_one(self):
+    def test_each_program_is_of_its_folder_stripped_and_the_tested_one(self):
         for folder, machine in PE_MACHINE.items():
-            with self.subTest(folder):
-                dll = self.files[folder + "/zyr_ah.dll"]
-                (pe,) = struct.unpack_from("<I", dll, 0x3C)
-                self.assertEqual(dll[pe:pe + 4], b"PE\0\0")
-                self.assertEqual(struct.unpack_from("<H", dll, pe + 4)[0], machine)
-                for name in ("zyr_ah.dll", "libzyr_ah.dll.a"):
-                    self.assertTrue(self.files[folder + "/" + name] == read(TESTED[folder], name),
+            for name in ("zyr_ah.dll", "zyr_ah_app.dll", "zyr-ah.exe"):
+                with self.subTest(folder + "/" + name):
+                    pe_file = self.files[folder + "/" + name]
+                    (pe,) = struct.unpack_from("<I", pe_file, 0x3C)
+                    self.assertEqual(pe_file[pe:pe + 4], b"PE\0\0")
+                    self.assertEqual(struct.unpack_from("<H", pe_file, pe + 4)[0], machine)
+                    # COFF header: no symbol table (stripped); sections: no DWARF, a version resource in DLLs.
+                    self.assertEqual(struct.unpack_from("<II", pe_file, pe + 12), (0, 0))
+                    sections = section_names(pe_file, pe)
+                    self.assertFalse([s for s in sections if s.startswith(".debug") or s.startswith("/")], sections)
+                    if name.endswith(".dll"):
+                        self.assertIn(".rsrc", sections)
+            for name, built in BUILT.items():
+                with self.subTest(folder + "/" + name, tested=True):
+                    self.assertTrue(self.files[folder + "/" + name] == read(TESTED[folder], built),
                                     "%s/%s is not the one in %s" % (folder, name, TESTED[folder]))
 
 

@@ -10,6 +10,8 @@ if(CMAKE_SIZEOF_VOID_P EQUAL 4)
 else()
   set(ZYR_AH_BITNESS "64-bit (x64)")
 endif()
+set(ZYR_AH_RC_NAME zyr_ah)
+set(ZYR_AH_RC_DESCRIPTION "${PROJECT_DESCRIPTION}")
 configure_file(${CMAKE_CURRENT_LIST_DIR}/zyr_ah.rc.in ${CMAKE_CURRENT_BINARY_DIR}/zyr_ah.rc @ONLY)
 target_sources(zyr_ah PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/zyr_ah.rc)
 
@@ -24,6 +26,9 @@ target_link_options(zyr_ah PRIVATE -static-libgcc -static-libstdc++)
 # Reproducible: no link time in the PE header or the export directory, so
 # two builds of the same sources give the same bytes.
 target_link_options(zyr_ah PRIVATE -Wl,--no-insert-timestamp)
+# No symbol table or debugging sections in a release: exports and the
+# version resource are all a host reads.
+target_link_options(zyr_ah PRIVATE $<$<CONFIG:Release>:-s>)
 
 if(NOT CMAKE_SIZEOF_VOID_P EQUAL 4)
   target_sources(zyr_ah PRIVATE ${ZYR_AH_DEF})

@@ -27,17 +27,7 @@
 #include "host_cases.h"
 #include "host_expected.h"
 
-static int checks, failures;
-#define CHECK(cond, ...)                                   \
-  do {                                                     \
-    checks++;                                              \
-    if (!(cond)) {                                         \
-      failures++;                                          \
-      printf("FAIL line %d: ", __LINE__);                  \
-      printf(__VA_ARGS__);                                 \
-      printf("\n");                                        \
-    }                                                      \
-  } while (0)
+#include "host_check.h"
 
 static uint64_t bits(double x) {
   uint64_t u;
@@ -45,13 +35,6 @@ static uint64_t bits(double x) {
   return u;
 }
 
-static uint16_t get_cw(void) {
-  uint16_t cw;
-  __asm__ volatile("fnstcw %0" : "=m"(cw));
-  return cw;
-}
-
-static void set_cw(uint16_t cw) { __asm__ volatile("fnclex\n\tfldcw %0" : : "m"(cw) : "memory"); }
 
 /* ------------------------------------------------------------------------
  * The probe: an assembly thunk that calls probe.fn with the argument units

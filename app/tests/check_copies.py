@@ -4,7 +4,7 @@ from the tool's folder cli/.
 
 The catalog comes from the program that prints it (catalog_json.cpp); the
 copies are the worksheet module examples/vba/ZyrAh.bas (its declarations'
-inputs, its worksheet function's pairs and symbols, the units and pairs its
+inputs, its worksheet functions' symbols, the units and pairs its
 comments name), the ctypes example's table, the fuzz corpus script's
 ordinals and the tool's tests' list of pairs.  Each check is also shown to
 catch the fault it is for, on a copy of the text with one fault put in.
@@ -64,7 +64,8 @@ def vba_problems(catalog, text):
     text = text.replace("\r\n", "\n")  # VBA's files end their lines with CR LF
     joined = re.sub(r" _\r?\n\s*", " ", text)
     declared = {}
-    for name, params in re.findall(r'Public Declare (?:PtrSafe )?Function (zyr_\w+) Lib "zyr_ah\.dll" \((.*)\) As',
+    for name, params in re.findall(r'Public Declare (?:PtrSafe )?Function (zyr_\w+) Lib "zyr_ah\.dll" '
+                                   r'Alias "\w+" \((.*)\) As',
                                    joined):
         declared.setdefault(name, re.findall(r"ByVal (\w+) As Double", params))
     if sorted(declared) != sorted(catalog["exports"]):
@@ -77,13 +78,10 @@ def vba_problems(catalog, text):
         got = declared.get("zyr_" + f["name"], [])
         if got != f["in"]:
             out.append(f"zyr_{f['name']} takes {got}, the catalog gives {f['in']}")
-    state = joined[joined.find("Public Function ZyrState"):]
-    state = state[:state.find("End Function")]
-    cases = re.findall(r'^\s*Case "(\w+)":', state, re.M)
-    if cases != [p["name"] for p in catalog["pairs"]]:
-        out.append(f"ZyrState's pairs {cases}, the catalog's {[p['name'] for p in catalog['pairs']]}")
-    m = re.search(r"symbols = Array\(([^)]*)\)", state)
-    symbols = re.findall(r'"(\w+)"', m.group(1)) if m else []
+    # The worksheet functions take the pairs by name from zyr_ah_app.dll; their
+    # symbols start with the state's seven.
+    m = re.search(r"symbols = Array\(([^)]*)\)", joined)
+    symbols = re.findall(r'"(\w+)"', m.group(1))[:len(catalog["quantities"])] if m else []
     if symbols != [q["sym"] for q in catalog["quantities"]]:
         out.append(f"ZyrState's symbols {symbols}, the catalog's {[q['sym'] for q in catalog['quantities']]}")
     m = re.search(r"two given properties in the order of a and b \(([^)]*)\)", re.sub(r"\s*\n'\s*", " ", text))
@@ -154,7 +152,6 @@ class Copies(unittest.TestCase):
         mutations = [
             ("examples/vba/ZyrAh.bas", vba_problems, "(ByVal hr As Double, ByVal th As Double",
              "(ByVal th As Double, ByVal hr As Double", "zyr_hrth takes"),
-            ("examples/vba/ZyrAh.bas", vba_problems, '    Case "trth":', '    Case "thtr":', "ZyrState's pairs"),
             ("examples/vba/ZyrAh.bas", vba_problems, '"om", "v", "h"', '"om", "h", "v"', "ZyrState's symbols"),
             ("examples/vba/ZyrAh.bas", vba_problems, "h kJ/kg dry air", "h kcal/kg dry air", "'h kJ/kg'"),
             ("examples/vba/ZyrAh.bas", vba_problems, "hrom hrh hrtr", "hrh hrom hrtr", "the comment names"),
