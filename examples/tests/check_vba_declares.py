@@ -15,7 +15,7 @@ import unittest
 
 CC = INCLUDE = APP_HEADER = LIB_DEF = APP_DEF = CATALOG = MODULE = None
 SCALAR = {"double": "Double", "int32_t": "Long"}
-POINTER = {"double": "Double", "char": "Byte", "struct zyr_app_options": "ZyrOptions",
+POINTER = {"double": "Double", "int32_t": "Long", "char": "Byte", "struct zyr_app_options": "ZyrOptions",
            "struct zyr_app_verdict": "ZyrVerdict"}
 # The Win32 functions the module declares: (VBA name's alias) -> arguments
 # as (name, pointer?) and whether the result is a pointer (LongPtr).
@@ -195,7 +195,11 @@ class Module(unittest.TestCase):
 class Declares(Module):
     def test_headers_and_lists_agree(self):
         self.assertEqual(len(self.defs["zyr_ah.dll"]), 19)
-        self.assertEqual(sorted(self.defs["zyr_ah.dll"] + self.defs["zyr_ah_app.dll"]), sorted(self.protos))
+        # Many states of a pair in one call run the library's batch path,
+        # which zyr_ah.dll does not export: the WebAssembly module and the
+        # Linux library have it, the worksheet DLL answers state by state.
+        in_dlls = sorted(name for name in self.protos if name != "zyr_app_states")
+        self.assertEqual(sorted(self.defs["zyr_ah.dll"] + self.defs["zyr_ah_app.dll"]), in_dlls)
         self.assertEqual(self.protos["zyr_app_state"][1][4:], [("options", "ZyrOptions", True),
                                                               ("values", "Double", True),
                                                               ("verdict", "ZyrVerdict", True)])
