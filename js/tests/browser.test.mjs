@@ -30,18 +30,33 @@ const BITS = `(x) => { const b = new BigUint64Array(Float64Array.of(x).buffer)[0
 const encode = (bitsOf, v) => (typeof v === 'number' ? bitsOf(v) : Array.isArray(v) ? v.map((x) => encode(bitsOf, x))
   : typeof v === 'string' ? v : Object.fromEntries(Object.entries(v).map(([k, x]) => [k, encode(bitsOf, x)])));
 
-const PAGE = `<!doctype html><meta charset="utf-8"><title>zyr-ah</title><pre id="out">loading</pre>
+// The page sends what it computed (or its error) back to the server: a
+// dump of the page's text could be taken before the module has loaded.
+const PAGE = `<!doctype html><meta charset="utf-8"><title>zyr-ah</title>
 <script type="module">
-import * as zyr from './index.js';
-const encode = ${encode.toString()};
-document.getElementById('out').textContent = JSON.stringify(encode(${BITS}, await (${WORK})(zyr)));
+const send = (body) => fetch('/result', { method: 'POST', body });
+try {
+  const zyr = await import('./index.js');
+  const encode = ${encode.toString()};
+  await send(JSON.stringify(encode(${BITS}, await (${WORK})(zyr))));
+} catch (e) {
+  await send(JSON.stringify({ error: String(e) }));
+}
 </script>`;
 
 const TYPES = { '.js': 'text/javascript', '.wasm': 'application/wasm', '.html': 'text/html' };
 
 test('in Chromium, as an ES module from a server, the numbers computed here', { skip: !existsSync(CHROMIUM) && 'no Chromium' },
   async () => {
+    let answer;
+    const answered = new Promise((resolve) => { answer = resolve; });
     const server = createServer((req, res) => {
+      if (req.method === 'POST' && req.url === '/result') {
+        let body = '';
+        req.on('data', (chunk) => { body += chunk; });
+        req.on('end', () => { res.writeHead(204).end(); answer(body); });
+        return undefined;
+      }
       const path = normalize(decodeURIComponent(new URL(req.url, 'http://x').pathname)).replace(/^\/+/, '');
       if (path === 'test.html') return res.writeHead(200, { 'content-type': TYPES['.html'] }).end(PAGE);
       const file = join(PACKAGE, path);
@@ -52,21 +67,32 @@ test('in Chromium, as an ES module from a server, the numbers computed here', { 
     const profile = mkdtempSync(join(tmpdir(), 'zyr-ah-chromium-'));
     try {
       const url = `http://127.0.0.1:${server.address().port}/test.html`;
-      const run = await new Promise((resolve) => {
-        // Chromium runs while this process's server answers it: not execFileSync.
-        execFile(CHROMIUM, ['--headless=new', '--no-sandbox', '--disable-gpu', '--no-first-run',
-          '--disable-background-networking', '--disable-component-update', `--user-data-dir=${profile}`,
-          '--virtual-time-budget=20000', '--dump-dom', url],
-        { timeout: 120000, maxBuffer: 1 << 24 }, (error, stdout, stderr) => resolve({ error, stdout, stderr }));
-      });
-      const m = /<pre id="out">([^<]*)<\/pre>/.exec(run.stdout);
-      assert.ok(m, `no page from Chromium: ${run.error ?? ''} ${run.stderr.slice(-2000)}`);
-      const inBrowser = JSON.parse(m[1].replace(/&quot;/g, '"').replace(/&amp;/g, '&'));
+      const chromium = execFile(CHROMIUM, ['--headless=new', '--no-sandbox', '--disable-gpu', '--no-first-run',
+        '--disable-background-networking', '--disable-component-update', `--user-data-dir=${profile}`, url],
+      { maxBuffer: 1 << 24 });
+      let stderr = '';
+      chromium.stderr.on('data', (chunk) => { stderr += chunk; });
+      const exited = new Promise((resolve) => chromium.on('exit', resolve));
+      let timer;
+      const ended = exited.then((code) => Promise.reject(new Error(`Chromium ended (${code})`)));
+      const late = new Promise((_, reject) => { timer = setTimeout(() => reject(new Error('no answer within 120 s')), 120000); });
+      let body;
+      try {
+        body = await Promise.race([answered, ended, late]);
+      } catch (e) {
+        assert.fail(`no answer from the page in Chromium: ${e.message} ${stderr.slice(-2000)}`);
+      } finally {
+        clearTimeout(timer);
+        chromium.kill();
+        await exited;  // before its profile folder is removed
+      }
+      const inBrowser = JSON.parse(body);
+      assert.equal(inBrowser.error, undefined);
       const here = encode(bits, await eval(WORK)(zyr));
       assert.deepEqual(inBrowser, here);
       assert.equal(inBrowser.one.th, bits(13.762261464264924));
     } finally {
       server.close();
-      rmSync(profile, { recursive: true, force: true });
+      rmSync(profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });  // its helpers may still be writing
     }
   });
