@@ -170,14 +170,6 @@ int32_t ZYR_AH_CALL zyr_app_quantity_unit(int32_t q, int32_t units_flags, char *
     return give(info ? units::unit_name(info->kind, units::from_flags(units_flags)) : "", text, size);
 }
 
-namespace {
-const Function *function_of_ordinal(int32_t ordinal) {
-    for (std::size_t i = 0; i < kFunctions; i++)
-        if (int32_t(functions()[i].row->ordinal) == ordinal) return &functions()[i];
-    return nullptr;
-}
-}  // namespace
-
 int32_t ZYR_AH_CALL zyr_app_functions(void) { return int32_t(kFunctions); }
 
 int32_t ZYR_AH_CALL zyr_app_function(int32_t index) {

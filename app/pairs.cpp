@@ -109,4 +109,10 @@ const Function *find_function(std::string_view name) {
     return nullptr;
 }
 
+const Function *function_of_ordinal(int ordinal) {
+    for (const Function &f : kFunctionTable)
+        if (int(f.row->ordinal) == ordinal) return &f;
+    return nullptr;
+}
+
 }  // namespace zyr::app

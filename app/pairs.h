@@ -56,6 +56,7 @@ struct Function {
 constexpr std::size_t kFunctions = 4;
 const Function *functions();
 const Function *find_function(std::string_view name);
+const Function *function_of_ordinal(int ordinal);
 
 }  // namespace zyr::app
 
