@@ -25,6 +25,9 @@
   let rowsKey = null;    // what they were computed for: units, options, precision, rows
   let shownUnits = 0;    // the unit flags the form's values are in
   let chartTimer = null, chartKey = '', charts = 0, lastChart = null;
+  // Draws asked for and begun: the chart has settled only when the last
+  // one asked for is drawn, not when an older worker answer comes in.
+  let chartsAsked = 0, chartsBegun = 0;
   // The form's texts as typed, by view (pair, units, pressure or altitude):
   // a view seen before, with nothing typed since, comes back exactly as it
   // was, never converted there and back.
@@ -382,7 +385,11 @@
       $('tmin').value, $('tmax').value, $('ommax').value, $('size').value].join() : '';
     const wait = !charts ? 0 : key === chartKey ? 50 : 400;
     chartKey = key;
-    chartTimer = setTimeout(() => requestAnimationFrame(() => setTimeout(drawChart, 0)), wait);
+    const n = ++chartsAsked;
+    chartTimer = setTimeout(() => requestAnimationFrame(() => setTimeout(() => {
+      chartsBegun = Math.max(chartsBegun, n);
+      drawChart();
+    }, 0)), wait);
   }
 
   // A note under the chart (its notes cleared first with clear).
@@ -452,7 +459,7 @@
     // The address follows with the chart, not at every key: browsers limit
     // how often a page may rewrite it.
     writeAddress();
-    delete document.body.dataset.pending;
+    if (chartsBegun === chartsAsked) delete document.body.dataset.pending;
     if (!performance.getEntriesByName('zyr-ah:first-chart').length) performance.mark('zyr-ah:first-chart');
   }
 

@@ -766,6 +766,34 @@ class ChartOnThePage(Numbers):
         self.settle()
         self.assertEqual(len(self.driver.find_elements(By.CSS_SELECTOR, MARKS)), 2)
 
+    def test_settled_only_when_the_last_change_is_drawn(self):
+        # An answer from the worker that comes in while a newer change waits
+        # to be traced is shown, but the chart has not settled: nothing may
+        # replace it after the page says it has.  The worker's answers are
+        # held back here until the newer change has been typed.
+        hook = self.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": """
+            window.sent = 0; window.holding = false; window.held = [];
+            const post = Worker.prototype.postMessage, listen = Worker.prototype.addEventListener;
+            Worker.prototype.postMessage = function (...a) { window.sent++; return post.apply(this, a); };
+            Worker.prototype.addEventListener = function (type, f, ...r) {
+              const g = type !== 'message' ? f : (e) => window.holding ? window.held.push(() => f(e)) : f(e);
+              return listen.call(this, type, g, ...r);
+            };"""})
+        self.addCleanup(self.driver.execute_cdp_cmd, "Page.removeScriptToEvaluateOnNewDocument", hook)
+        self.load(self.server.url + "#pair=tshr&a=25&b=0.4&p=101325")
+        WebDriverWait(self.driver, 60).until(lambda d: self.js("return document.body.dataset.tracer") == "worker")
+        self.js("window.sent = 0; window.holding = true")
+        self.type("tmax", "60")
+        WebDriverWait(self.driver, 60, poll_frequency=0.05).until(lambda d: self.js("return window.held.length") == 1)
+        self.type("ommax", "0.05")
+        self.assertEqual(self.js("""window.holding = false; window.held.splice(0).forEach((f) => f());
+                                    return [window.sent, document.body.dataset.pending]"""), [1, "1"])
+        self.settle()
+        drawn = self.js("return [window.sent, document.body.dataset.charts]")
+        self.assertEqual(drawn[0], 2)
+        time.sleep(1)
+        self.assertEqual(self.js("return [window.sent, document.body.dataset.charts]"), drawn)
+
     def test_range_size_and_downloads(self):
         folder = tempfile.mkdtemp(dir=self.profile)
         self.driver.execute_cdp_cmd("Browser.setDownloadBehavior", {"behavior": "allow", "downloadPath": folder})
