@@ -100,26 +100,33 @@ def test_bad_workers_are_refused_in_words(workers, error, message):
         zyr_ah.tshr(20, 0.5, workers=workers)
 
 
-def test_ctrl_c_stops_a_long_call_within_a_second_or_two():
+def test_ctrl_c_stops_a_long_call_well_before_its_end():
+    # Measured against the same call run to its end in the same process, so
+    # that a busy machine slows both: an interrupt honoured only when the
+    # call returns would take most of a whole call.
     child = subprocess.Popen(
         [sys.executable, "-c", textwrap.dedent("""
-            import numpy as np, sys, zyr_ah
+            import numpy as np, sys, time, zyr_ah
             ts = np.linspace(-20, 50, 5_000_000)
+            t0 = time.monotonic()
+            zyr_ah.tshr(ts, 0.5, workers=2)
+            print(time.monotonic() - t0, flush=True)
             print("go", flush=True)
             zyr_ah.tshr(ts, 0.5, workers=2)
             print("finished", flush=True)
             """)], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
     try:
+        whole = float(child.stdout.readline())
         assert child.stdout.readline() == "go\n"
-        time.sleep(0.5)
+        time.sleep(0.1)
         child.send_signal(signal.SIGINT)
         sent = time.monotonic()
-        out, err = child.communicate(timeout=30)
+        out, err = child.communicate(timeout=30 + 2 * whole)
         took = time.monotonic() - sent
     finally:
         child.kill()
     assert "KeyboardInterrupt" in err and "finished" not in out
-    assert took < 2, f"{took:.2f} s after SIGINT"
+    assert took < whole / 3, f"{took:.2f} s after SIGINT, a whole call {whole:.2f} s"
 
 
 def test_the_typed_example_passes_mypy(tmp_path):
