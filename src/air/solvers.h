@@ -39,6 +39,18 @@ template <class F>
 struct ext_of<F, std::void_t<typename F::ext_type>> {
     using type = typename F::ext_type;
 };
+// The same for the steps after golden_start, which has raised inexact on
+// the thread (the golden ratio is irrational): where the word is fixed the
+// software unit then leaves the flag out of every operation
+// (kInexactRaised).
+template <class F, class = void>
+struct step_ext_of {
+    using type = typename ext_of<F>::type;
+};
+template <class F>
+struct step_ext_of<F, std::void_t<typename F::step_type>> {
+    using type = typename F::step_type;
+};
 
 // The steps of golden_min that the batch path's side-by-side searches
 // share with it, so that both round alike: the first two points, the test
@@ -46,7 +58,7 @@ struct ext_of<F, std::void_t<typename F::ext_type>> {
 // to double, or the iteration limit) and its result.
 template <class X = ext>
 inline void golden_start(double a, double b, double& r, double& d, double& x1, double& x2) {
-    rd_to(r, (sqrt(X(5)) - 1) / 2);
+    rd_const_to<X>(r, [] { return (sqrt(X(5)) - 1) / 2; });
     rd_to(d, (X(b) - a) * r);
     rd_to(x2, X(a) + d);
     rd_to(x1, X(b) - d);
@@ -83,9 +95,9 @@ inline double golden_result(double x1, double x2) {
 
 template <class F>
 double golden_min(double a, double b, F&& f) {
-    using X = typename ext_of<std::decay_t<F>>::type;
+    using X = typename step_ext_of<std::decay_t<F>>::type;
     double r, d, x1, x2, f1, f2;
-    golden_start<X>(a, b, r, d, x1, x2);
+    golden_start<typename ext_of<std::decay_t<F>>::type>(a, b, r, d, x1, x2);
     eval_into(f, x1, f1, 0);
     eval_into(f, x2, f2, 0);
     std::uint16_t k = 1;
@@ -195,12 +207,16 @@ struct ts_of_hth_residual {  // dry bulb x at enthalpy h, wet bulb th
 // bits) a residual with a saturation pressure (at above) is searched with
 // it fixed at compile time, so that the exponential's precision and
 // rounding tests, and the software unit's, fold away.  Everywhere else the
-// residual reads it at run time.
+// residual reads it at run time.  UnderCw is golden_min's residual alone:
+// it runs after golden_start, and so under step_type.
 template <class R, unsigned CW>
 struct UnderCw {
     using ext_type = ext_under<CW>;
+    using step_type = ext_under<CW | kInexactRaised>;
     const R& r;
-    [[gnu::always_inline]] void operator()(double x, double& f) const { at<ext_type>(r, x, f, CW); }
+    [[gnu::always_inline]] void operator()(double x, double& f) const {
+        at<step_type>(r, x, f, CW | kInexactRaised);
+    }
 };
 template <class R, class Run>
 double under_fixed_cw(const R& r, Run run) {

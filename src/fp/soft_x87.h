@@ -31,6 +31,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "fp/exp_ln.h"
 #include "fp/xfloat.h"
@@ -69,6 +70,9 @@ inline bool inexact_raised() { return env.sw & xf::kPE; }
 // The word ext_under<CW> rounds under: the thread's, read where it is used,
 // or CW itself.
 constexpr unsigned kThreadWord = ~0u;
+// Added to a word fixed at compile time: the thread's inexact flag is known
+// to be raised already, so the common cases leave it out (xfloat.h).
+using xf::kInexactRaised;
 
 // The x87 extended value of a register, and the exception flags raised in
 // computing it, which reach the thread's flags when the value leaves the
@@ -81,6 +85,7 @@ constexpr unsigned kThreadWord = ~0u;
 template <unsigned CW>
 class ext_under {
 public:
+    static constexpr unsigned word = CW;
     [[gnu::always_inline]] static unsigned cw() { return CW == kThreadWord ? env.cw : CW; }
 
     constexpr ext_under() : sig_(0), se_(0), f_(0) {}
@@ -123,7 +128,48 @@ public:
         return ext_under(r, f);
     }
 
+    // The same with b a double (exactly: no other type converts to one
+    // here), as a op ext_under(b): where both are normal (the common case)
+    // b's sign, exponent and significand go to the operation straight from
+    // its bits, without its register image.
+    template <class D, class = std::enable_if_t<std::is_same_v<D, double>>>
+    [[gnu::always_inline]] friend ext_under operator+(ext_under a, D b) { return with<kAdd>(a, b); }
+    template <class D, class = std::enable_if_t<std::is_same_v<D, double>>>
+    [[gnu::always_inline]] friend ext_under operator-(ext_under a, D b) { return with<kSub>(a, b); }
+    template <class D, class = std::enable_if_t<std::is_same_v<D, double>>>
+    [[gnu::always_inline]] friend ext_under operator*(ext_under a, D b) { return with<kMul>(a, b); }
+    template <class D, class = std::enable_if_t<std::is_same_v<D, double>>>
+    [[gnu::always_inline]] friend ext_under operator/(ext_under a, D b) { return with<kDiv>(a, b); }
+
 private:
+    enum Op { kAdd, kSub, kMul, kDiv };
+    template <Op op>
+    [[gnu::always_inline]] static ext_under with(ext_under a, double b) {
+        using namespace xf::detail;
+        const xf::DoubleParts q = xf::double_parts(b);
+        const bool na = a.se_ >> 15;
+        const unsigned ea = a.se_ & 0x7FFF;
+        if (__builtin_expect(!(q.normal & (ea - 1 < 0x7FFEu)), 0)) return rest<op>(a, b);
+        unsigned f = a.f_;
+        Ext80 r;
+        if constexpr (op == kAdd || op == kSub)
+            r = add_parts(na, static_cast<int>(ea), a.sig_, q.n != (op == kSub), q.e, q.m, cw(), f);
+        else if constexpr (op == kMul)
+            r = mul_parts(na != q.n, static_cast<int>(ea), a.sig_, q.e, q.m, cw(), f);
+        else
+            r = div_parts(na != q.n, static_cast<int>(ea), a.sig_, q.e, q.m, cw(), f);
+        return ext_under(r, f);
+    }
+    // Everything else, out of line.
+    template <Op op>
+    [[gnu::noinline, gnu::cold]] static ext_under rest(ext_under a, double b) {
+        const ext_under c(b);
+        if constexpr (op == kAdd) return a + c;
+        if constexpr (op == kSub) return a - c;
+        if constexpr (op == kMul) return a * c;
+        if constexpr (op == kDiv) return a / c;
+    }
+
     std::uint64_t sig_;
     std::uint16_t se_;
     std::uint16_t f_;
@@ -231,6 +277,26 @@ struct FlaggedDouble {
     std::memcpy(&r.u, &d, 8);
     return r;
 }
+// rd_to(d, f()) for an f that computes with X alone: under a word fixed at
+// compile time a constant of that word, computed on first use and kept with
+// the flags it raised, which every use raises again as computing it would.
+template <class X, class F>
+inline void rd_const_to(double& d, F f) {
+    if constexpr (X::word == kThreadWord) {
+        rd_to(d, f());
+    } else {
+        static const FlaggedDouble c = [&] {
+            const X x = f();
+            FlaggedDouble r{0, x.flags()};
+            const double v = xf::to_double(x.bits(), X::word, r.sw);
+            std::memcpy(&r.u, &v, 8);
+            return r;
+        }();
+        env.sw |= c.sw;
+        std::memcpy(&d, &c.u, 8);
+    }
+}
+
 [[gnu::always_inline]] inline double exp2_double(ext y, unsigned cw) {
     std::uint64_t u;
     unsigned f = y.flags();
@@ -287,6 +353,14 @@ template <unsigned CW>
 [[gnu::always_inline]] inline bool gt(const double* a, const double* b) {
     unsigned f = 0;
     const bool r = xf::cmp_doubles(*a, *b, f) == 1;
+    env.sw |= f;
+    return r;
+}
+// a > b for a double and an integer, loaded as FLD m64 and FILD load them
+// (an int is exact as a double): the branch tests against a constant.
+[[gnu::always_inline]] inline bool gt(double a, int b) {
+    unsigned f = 0;
+    const bool r = xf::cmp_doubles(a, b, f) == 1;
     env.sw |= f;
     return r;
 }

@@ -45,6 +45,9 @@ using ext = long double;  // the x87 extended format
 constexpr unsigned kThreadWord = ~0u;
 template <unsigned CW>
 using ext_under = ext;
+// The unit raises inexact itself whatever is known (soft_x87.h leaves it out
+// where it is known to be raised).
+constexpr unsigned kInexactRaised = 0;
 
 // The x87 build executes every operation: answered as though no flag were
 // set, so that nothing is left out (soft_x87.h leaves some out).
@@ -121,6 +124,13 @@ inline void rd_to(double& d, ext x) {
             : "=m"(d)
             : "t"(x)
             : "st");
+}
+
+// rd_to(d, f()) for an f that computes a constant of the control word: the
+// x87 unit computes it each time (soft_x87.h keeps it).
+template <class X, class F>
+inline void rd_const_to(double& d, F f) {
+    rd_to(d, f());
 }
 
 // The operands for which FYL2X raises an exception raise the same one here,

@@ -45,6 +45,12 @@ namespace xf {
 // Status-word flags.
 constexpr unsigned kIE = 0x01, kDE = 0x02, kZE = 0x04, kOE = 0x08, kUE = 0x10, kPE = 0x20;
 
+// A bit of this library's own above the x87 control word's 16: set in the
+// word an operation takes, it says the inexact flag is already raised where
+// the result's flags go, so the common case need not work out whether it
+// is exact (a search, after its first step).  The rare paths still may.
+constexpr unsigned kInexactRaised = 0x10000;
+
 constexpr int kBias = 16383;
 constexpr int kExpMax = 0x7FFF;
 constexpr std::uint64_t kTop = std::uint64_t(1) << 63;
@@ -64,6 +70,13 @@ constexpr Ext80 make(bool n, int e, std::uint64_t sig) {
 }
 
 inline Ext80 default_nan() { return make(true, kExpMax, kTop | kQuiet); }
+
+// x, which the caller has made normal, said to be so to the compiler: the
+// next operation's test for normal operands then folds away.
+[[gnu::always_inline]] inline Ext80 known_normal(Ext80 x) {
+    if ((x.se & 0x7FFFu) - 1 >= 0x7FFEu) __builtin_unreachable();
+    return x;
+}
 
 // A result with the flags it raised, as the out-of-line paths return them.
 // They read no memory but constant tables and write none, and say so
@@ -177,10 +190,9 @@ inline Ext80 round_pack(bool n, int e, std::uint64_t hi, std::uint64_t lo, unsig
     std::uint64_t kept;
     if (rounds(cw, kNearest)) {
         if (drop == 0) {
-            // lo plus half a unit less one plus the last kept bit carries
-            // exactly when lo is above half, or at half with that bit odd.
-            const std::uint64_t sum = lo + (kTop - 1 + (hi & 1));
-            kept = hi + (sum < lo);
+            // Up when lo is above half, or at half with the last kept bit
+            // odd: that bit ORed into lo's lowest makes either exceed half.
+            kept = hi + ((lo | (hi & 1)) > kTop);
         } else {
             const std::uint64_t f = hi << (64 - drop);  // the dropped bits, the half at the top
             const bool up = (f > kTop) | ((f == kTop) & ((lo != 0) | ((hi >> drop) & 1)));
@@ -195,8 +207,8 @@ inline Ext80 round_pack(bool n, int e, std::uint64_t hi, std::uint64_t lo, unsig
         ++e;
     }
     if (__builtin_expect(e >= kExpMax, 0)) return take(overflow_cold(n, 64 - drop, cw), sw);
-    sw |= inexact ? kPE : 0;
-    return make(n, e, kept);
+    if (!(cw & kInexactRaised)) sw |= inexact ? kPE : 0;
+    return known_normal(make(n, e, kept));
 }
 
 // Both operands normal (finite, non-zero, not denormal): the common case.
@@ -601,9 +613,24 @@ namespace detail {
     const unsigned e = (u >> 52) & 0x7FF;
     const std::uint16_t sign = static_cast<std::uint16_t>((u >> 48) & 0x8000);
     if (__builtin_expect(e - 1 < 0x7FEu, 1))
-        return {kTop | (u << 11), static_cast<std::uint16_t>(sign | (e - 1023 + kBias))};
+        return detail::known_normal({kTop | (u << 11), static_cast<std::uint16_t>(sign | (e - 1023 + kBias))});
     if ((u << 1) == 0) return {0, sign};
     return detail::take(detail::from_double_special(u), sw);
+}
+
+// A double as FLD m64 loads it, taken apart: sign, biased exponent and
+// significand, and whether it is normal (they hold only then).
+struct DoubleParts {
+    bool n;
+    int e;
+    std::uint64_t m;
+    bool normal;
+};
+[[gnu::always_inline]] inline DoubleParts double_parts(double d) {
+    std::uint64_t u;
+    std::memcpy(&u, &d, sizeof u);
+    const unsigned e = (u >> 52) & 0x7FF;
+    return {static_cast<bool>(u >> 63), static_cast<int>(e) - 1023 + kBias, kTop | (u << 11), e - 1 < 0x7FEu};
 }
 
 // Two doubles loaded (FLD m64) and compared (FCOMI): the same result and
@@ -658,7 +685,7 @@ namespace detail {
     else
         up = (f != 0) & ((rounds(cw, kUp) && !n) || (rounds(cw, kDown) && n));
     kept += up;  // 2^53 carries into the exponent field below, as it should
-    sw |= f != 0 ? kPE : 0;
+    if (!(cw & kInexactRaised)) sw |= f != 0 ? kPE : 0;
     u = (std::uint64_t(n) << 63) + (static_cast<std::uint64_t>(E + 1022) << 52) + kept;
     return true;
 }

@@ -103,6 +103,7 @@ std::string operand(ld x) { return show(of(x)); }
 std::string operand(double x) { return show(of(x)); }
 std::string operand(int) { return "none"; }
 std::string operand(const std::pair<ld, ld>& p) { return show(of(p.first)) + ", " + show(of(p.second)); }
+std::string operand(const std::pair<ld, double>& p) { return show(of(p.first)) + ", " + show(of(p.second)); }
 
 // Runs every operand under every setting through both units.
 template <class T, class X87, class Soft>
@@ -248,6 +249,99 @@ TEST(SoftX87, WorkingTypeOperations) {
 TEST(SoftX87, LoadOfADouble) {
     compare("ext(double)", ln_arguments(4000), [](double x) { return of(static_cast<ld>(x)); },
             [](double x) { return of(soft::ext(x)); });
+}
+
+// An operation whose right operand is a double takes it straight from its
+// bits where both operands are normal, and loads it as FLD m64 elsewhere:
+// the same as the unit's operation on the double loaded, for doubles of
+// every class (ln_arguments: zeros, infinities, NaNs, denormals).  Loaded
+// first, as the software unit does: an operation that takes the double from
+// memory itself (FADD m64) treats a signalling NaN and a denormal beside a
+// NaN otherwise.
+ld loaded(double d) {
+    ld x = d;
+    __asm__ volatile("" : "+t"(x));
+    return x;
+}
+TEST(SoftX87, OperationsWithADouble) {
+    using P = std::pair<ld, double>;
+    std::vector<P> ps;
+    const std::vector<std::pair<ld, ld>> as = operand_pairs(8000);
+    const std::vector<double> bs = ln_arguments(8000);
+    for (std::size_t i = 0; i < as.size() && i < bs.size(); ++i) ps.push_back({as[i].first, bs[i]});
+    for (std::size_t i = 0; i < 2000; ++i) ps.push_back({static_cast<ld>(bs[i]) * 3, bs[i + 1]});  // near exponents
+    compare("a + double", ps, [](P p) { return of(p.first + loaded(p.second)); },
+            [](P p) { return of(to_soft(p.first) + p.second); });
+    compare("a - double", ps, [](P p) { return of(p.first - loaded(p.second)); },
+            [](P p) { return of(to_soft(p.first) - p.second); });
+    compare("a * double", ps, [](P p) { return of(p.first * loaded(p.second)); },
+            [](P p) { return of(to_soft(p.first) * p.second); });
+    compare("a / double", ps, [](P p) { return of(p.first / loaded(p.second)); },
+            [](P p) { return of(to_soft(p.first) / p.second); });
+    compare("double > 0", bs, [](double x) { return of(zyr::gt(static_cast<ld>(x), 0.0L)); },
+            [](double x) { return of(soft::gt(x, 0)); });
+}
+
+// Under a word that says inexact is raised already, every operation gives
+// the same bits and every flag but inexact, including the rare paths'
+// (overflow, underflow, denormal operands, invalid, division by zero).
+template <unsigned CW>
+void inexact_left_out(const std::vector<std::pair<ld, ld>>& ps) {
+    using X = soft::ext_under<CW>;
+    using Y = soft::ext_under<CW | soft::kInexactRaised>;
+    const auto check = [&](const char* what, auto op) {
+        int bad = 0;
+        for (const auto& p : ps) {
+            const auto x = op(X(zyr::xf::from_ldouble(p.first)), X(zyr::xf::from_ldouble(p.second)));
+            const auto y = op(Y(zyr::xf::from_ldouble(p.first)), Y(zyr::xf::from_ldouble(p.second)));
+            const bool same = x.bits().sig == y.bits().sig && x.bits().se == y.bits().se &&
+                              (x.flags() & ~zyr::xf::kPE) == (y.flags() & ~zyr::xf::kPE);
+            if (!same && ++bad <= 3) ADD_FAILURE() << what << " cw " << std::hex << CW << " operands " << operand(p);
+        }
+        EXPECT_EQ(bad, 0) << what;
+    };
+    check("+", [](auto a, auto b) { return a + b; });
+    check("-", [](auto a, auto b) { return a - b; });
+    check("*", [](auto a, auto b) { return a * b; });
+    check("/", [](auto a, auto b) { return a / b; });
+    int bad = 0;
+    for (const auto& p : ps) {
+        soft::env = soft::Env{};
+        const double x = soft::rd(X(zyr::xf::from_ldouble(p.first)));
+        const unsigned fx = soft::env.sw;
+        soft::env = soft::Env{};
+        const double y = soft::rd(Y(zyr::xf::from_ldouble(p.first)));
+        bad += of(x).m != of(y).m || (fx & ~zyr::xf::kPE) != (soft::env.sw & ~zyr::xf::kPE);
+    }
+    soft::env = soft::Env{};
+    EXPECT_EQ(bad, 0) << "rd cw " << std::hex << CW;
+}
+TEST(SoftX87, InexactAlreadyRaised) {
+    const std::vector<std::pair<ld, ld>> ps = operand_pairs(20000);
+    inexact_left_out<0x037F>(ps);
+    inexact_left_out<0x027F>(ps);
+    inexact_left_out<0x0F7F>(ps);
+    inexact_left_out<0x007F>(ps);
+}
+
+// A constant of the word kept after its first use: each use gives its bits
+// and raises its flags again, as computing it would.
+TEST(SoftX87, ConstantOfTheWord) {
+    using X = soft::ext_under<0x027F>;
+    const auto golden = [] { return (soft::sqrt(X(5)) - 1) / 2; };
+    soft::env = soft::Env{};
+    soft::env.cw = 0x027F;
+    const double want = soft::rd(golden());
+    const unsigned flags = soft::env.sw;
+    EXPECT_EQ(flags, zyr::xf::kPE);
+    for (int use = 0; use < 2; ++use) {
+        soft::env.sw = 0;
+        double d = 0;
+        soft::rd_const_to<X>(d, golden);
+        EXPECT_EQ(of(d).m, of(want).m) << "use " << use;
+        EXPECT_EQ(soft::env.sw, flags) << "use " << use;
+    }
+    soft::env = soft::Env{};
 }
 
 }  // namespace
