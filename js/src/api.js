@@ -192,10 +192,17 @@ const threads = typeof process === 'object' && process.versions?.node ? await im
 const pool = [];
 
 function workerPool(n) {
-  while (pool.length < n) {
+  // Started together and then awaited: each thread's start (a Node.js
+  // instance and the module, compiled once here) then overlaps the others'.
+  const starting = [];
+  while (pool.length + starting.length < n) {
     const ready = new Int32Array(new SharedArrayBuffer(4));
-    const worker = new threads.Worker(new URL('./worker.js', import.meta.url), { workerData: { ready } });
+    const worker = new threads.Worker(new URL('./worker.js', import.meta.url),
+      { workerData: { ready, compiled: Module.compiled } });
     worker.unref();
+    starting.push({ worker, ready });
+  }
+  for (const { worker, ready } of starting) {
     Atomics.wait(ready, 0, 0);
     if (ready[0] !== 1) throw new Error('zyr-ah: a worker thread could not load the module');
     pool.push(worker);

@@ -44,9 +44,14 @@ async function bytes(url) {
 
 export class Module {
   // The module at url (default: zyr_ah.wasm beside this file).
+  // A worker thread sets Module.compiled to the module its parent compiled
+  // (api.js), so that each thread instantiates it without compiling again.
+  static compiled = null;
+
   static async load(url = new URL('./zyr_ah.wasm', import.meta.url)) {
     let exports = null;
-    const { instance } = await WebAssembly.instantiate(await bytes(url), {
+    Module.compiled ??= await WebAssembly.compile(await bytes(url));
+    const instance = await WebAssembly.instantiate(Module.compiled, {
       wasi_snapshot_preview1: wasi(() => exports.memory),
     });
     exports = instance.exports;

@@ -2,9 +2,11 @@
 // own, states from..to into the caller's shared outputs.  Inputs come as
 // the slice from..to, so they are read from index 0.
 import { parentPort, workerData } from 'node:worker_threads';
+import { Module } from './module.js';
 
 let compute;
 try {
+  Module.compiled = workerData.compiled;
   ({ compute } = await import('./api.js'));
   Atomics.store(workerData.ready, 0, 1);
 } catch (e) {
