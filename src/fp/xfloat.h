@@ -607,17 +607,6 @@ namespace detail {
 
 }  // namespace detail
 
-[[gnu::always_inline]] inline Ext80 from_double(double d, unsigned& sw) {
-    std::uint64_t u;
-    std::memcpy(&u, &d, sizeof u);
-    const unsigned e = (u >> 52) & 0x7FF;
-    const std::uint16_t sign = static_cast<std::uint16_t>((u >> 48) & 0x8000);
-    if (__builtin_expect(e - 1 < 0x7FEu, 1))
-        return detail::known_normal({kTop | (u << 11), static_cast<std::uint16_t>(sign | (e - 1023 + kBias))});
-    if ((u << 1) == 0) return {0, sign};
-    return detail::take(detail::from_double_special(u), sw);
-}
-
 // A double as FLD m64 loads it, taken apart: sign, biased exponent and
 // significand, and whether it is normal (they hold only then).
 struct DoubleParts {
@@ -631,6 +620,15 @@ struct DoubleParts {
     std::memcpy(&u, &d, sizeof u);
     const unsigned e = (u >> 52) & 0x7FF;
     return {static_cast<bool>(u >> 63), static_cast<int>(e) - 1023 + kBias, kTop | (u << 11), e - 1 < 0x7FEu};
+}
+
+[[gnu::always_inline]] inline Ext80 from_double(double d, unsigned& sw) {
+    const DoubleParts q = double_parts(d);
+    if (__builtin_expect(q.normal, 1)) return detail::known_normal(detail::make(q.n, q.e, q.m));
+    std::uint64_t u;
+    std::memcpy(&u, &d, sizeof u);
+    if ((u << 1) == 0) return detail::make(q.n, 0, 0);
+    return detail::take(detail::from_double_special(u), sw);
 }
 
 // Two doubles loaded (FLD m64) and compared (FCOMI): the same result and
