@@ -43,11 +43,11 @@ async function bytes(url) {
 }
 
 export class Module {
-  // The module at url (default: zyr_ah.wasm beside this file).
-  // A worker thread sets Module.compiled to the module its parent compiled
-  // (api.js), so that each thread instantiates it without compiling again.
+  // The compiled module, once per thread: a worker thread is given the one
+  // its parent compiled (api.js) and only instantiates it.
   static compiled = null;
 
+  // The module at url (default: zyr_ah.wasm beside this file).
   static async load(url = new URL('./zyr_ah.wasm', import.meta.url)) {
     let exports = null;
     Module.compiled ??= await WebAssembly.compile(await bytes(url));
